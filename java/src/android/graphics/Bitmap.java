@@ -1,0 +1,208 @@
+package android.graphics;
+
+import java.nio.Buffer;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+
+/**
+ * Host stand-in for the subset of Android's {@code android.graphics.Bitmap} that an app
+ * uses with this library. Pixels live in a direct buffer, laid out as on a device:
+ * ARGB_8888 as bytes R, G, B, A; RGB_565 and ARGB_4444 as native-endian 16-bit words;
+ * ALPHA_8 as one byte. The native bitmap interface of the host reads the fields below.
+ */
+public final class Bitmap {
+  public enum Config {
+    ALPHA_8(1, 8),
+    RGB_565(2, 4),
+    ARGB_4444(2, 7),
+    ARGB_8888(4, 1);
+
+    final int bytesPerPixel;
+    /** The ANDROID_BITMAP_FORMAT_* code that the native interface reports. */
+    final int ndkFormat;
+
+    Config(int bytesPerPixel, int ndkFormat) {
+      this.bytesPerPixel = bytesPerPixel;
+      this.ndkFormat = ndkFormat;
+    }
+  }
+
+  private final int width;
+  private final int height;
+  private final int rowBytes;
+  private final Config config;
+  private ByteBuffer pixels;
+  private boolean recycled;
+  /** Pixel locks held by native code; read and written by the host bitmap interface. */
+  private int lockCount;
+
+  private Bitmap(int width, int height, int rowBytes, Config config) {
+    this.width = width;
+    this.height = height;
+    this.rowBytes = rowBytes;
+    this.config = config;
+    this.pixels = ByteBuffer.allocateDirect(Math.max(1, Math.multiplyExact(rowBytes, height)))
+        .order(ByteOrder.nativeOrder());
+  }
+
+  public static Bitmap createBitmap(int width, int height, Config config) {
+    if (width <= 0 || height <= 0) {
+      throw new IllegalArgumentException("width and height must be > 0");
+    }
+    if (config == null) {
+      throw new NullPointerException("config");
+    }
+    return new Bitmap(width, height, Math.multiplyExact(width, config.bytesPerPixel), config);
+  }
+
+  /**
+   * Host-only, for tests: a bitmap whose rows are {@code rowBytes} apart, padded beyond
+   * width x bytes per pixel, as some device bitmaps are. Zero sizes are allowed here so
+   * that the native side can be tested with an empty bitmap.
+   */
+  public static Bitmap hostCreatePaddedBitmap(int width, int height, int rowBytes, Config config) {
+    if (width < 0 || height < 0 || rowBytes < width * config.bytesPerPixel) {
+      throw new IllegalArgumentException("bad padded bitmap geometry");
+    }
+    return new Bitmap(width, height, rowBytes, config);
+  }
+
+  public int getWidth() {
+    return width;
+  }
+
+  public int getHeight() {
+    return height;
+  }
+
+  public int getRowBytes() {
+    return rowBytes;
+  }
+
+  public Config getConfig() {
+    return config;
+  }
+
+  public int getByteCount() {
+    return rowBytes * height;
+  }
+
+  public boolean isRecycled() {
+    return recycled;
+  }
+
+  public void recycle() {
+    recycled = true;
+    pixels = null;
+  }
+
+  public void eraseColor(int color) {
+    checkAlive();
+    for (int y = 0; y < height; y++) {
+      for (int x = 0; x < width; x++) {
+        setPixel(x, y, color);
+      }
+    }
+  }
+
+  public void copyPixelsFromBuffer(Buffer source) {
+    checkAlive();
+    ByteBuffer src = asBytes(source);
+    if (src.remaining() < getByteCount()) {
+      throw new RuntimeException("Buffer not large enough for pixels");
+    }
+    ByteBuffer dst = pixels.duplicate();
+    dst.clear();
+    ByteBuffer slice = src.slice();
+    slice.limit(getByteCount());
+    dst.put(slice);
+    src.position(src.position() + getByteCount());
+  }
+
+  public void copyPixelsToBuffer(Buffer destination) {
+    checkAlive();
+    ByteBuffer dst = asBytes(destination);
+    if (dst.remaining() < getByteCount()) {
+      throw new RuntimeException("Buffer not large enough for pixels");
+    }
+    ByteBuffer src = pixels.duplicate();
+    src.clear();
+    src.limit(getByteCount());
+    dst.put(src);
+  }
+
+  /** Colour as ARGB, as Android's {@code Color} packs it. */
+  public int getPixel(int x, int y) {
+    checkAlive();
+    int at = offset(x, y);
+    switch (config) {
+      case ARGB_8888: {
+        int r = pixels.get(at) & 0xff;
+        int g = pixels.get(at + 1) & 0xff;
+        int b = pixels.get(at + 2) & 0xff;
+        int a = pixels.get(at + 3) & 0xff;
+        return (a << 24) | (r << 16) | (g << 8) | b;
+      }
+      case RGB_565: {
+        int v = pixels.getShort(at) & 0xffff;
+        int r = (v >> 11) & 0x1f;
+        int g = (v >> 5) & 0x3f;
+        int b = v & 0x1f;
+        return 0xff000000 | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+      }
+      case ARGB_4444: {
+        int v = pixels.getShort(at) & 0xffff;
+        int r = (v >> 12) & 0xf;
+        int g = (v >> 8) & 0xf;
+        int b = (v >> 4) & 0xf;
+        int a = v & 0xf;
+        return ((a * 17) << 24) | ((r * 17) << 16) | ((g * 17) << 8) | (b * 17);
+      }
+      default:
+        return (pixels.get(at) & 0xff) << 24;
+    }
+  }
+
+  public void setPixel(int x, int y, int color) {
+    checkAlive();
+    int at = offset(x, y);
+    int a = (color >>> 24) & 0xff;
+    int r = (color >> 16) & 0xff;
+    int g = (color >> 8) & 0xff;
+    int b = color & 0xff;
+    switch (config) {
+      case ARGB_8888:
+        pixels.put(at, (byte) r).put(at + 1, (byte) g).put(at + 2, (byte) b).put(at + 3, (byte) a);
+        break;
+      case RGB_565:
+        pixels.putShort(at, (short) (((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
+        break;
+      case ARGB_4444:
+        pixels.putShort(at, (short) (((r >> 4) << 12) | ((g >> 4) << 8) | ((b >> 4) << 4) | (a >> 4)));
+        break;
+      default:
+        pixels.put(at, (byte) a);
+        break;
+    }
+  }
+
+  private int offset(int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+      throw new IllegalArgumentException("x and y must be inside the bitmap");
+    }
+    return y * rowBytes + x * config.bytesPerPixel;
+  }
+
+  private void checkAlive() {
+    if (recycled) {
+      throw new IllegalStateException("Can't call this method on a recycled bitmap");
+    }
+  }
+
+  private static ByteBuffer asBytes(Buffer buffer) {
+    if (!(buffer instanceof ByteBuffer)) {
+      throw new IllegalArgumentException("only ByteBuffer is supported by the host bitmap");
+    }
+    return (ByteBuffer) buffer;
+  }
+}

@@ -1,0 +1,112 @@
+#include "platform/gl/HostGlContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string eglFailure(const char* what) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s failed (EGL error 0x%x)", what, static_cast<unsigned>(eglGetError()));
+  return text;
+}
+
+EGLDisplay surfacelessDisplay() {
+  auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (getPlatformDisplay == nullptr) return EGL_NO_DISPLAY;
+  return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+}  // namespace
+
+HostGlContext::~HostGlContext() { destroy(); }
+
+bool HostGlContext::create(int width, int height) {
+  destroy();
+  EGLDisplay display = surfacelessDisplay();
+  if (display == EGL_NO_DISPLAY) {
+    error_ = "no EGL surfaceless display (is libegl-mesa0 installed?)";
+    return false;
+  }
+  if (!eglInitialize(display, nullptr, nullptr)) {
+    error_ = eglFailure("eglInitialize");
+    return false;
+  }
+  display_ = display;
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                  EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
+                                  EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
+                                  EGL_DEPTH_SIZE,   16,              EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
+    error_ = eglFailure("eglChooseConfig");
+    destroy();
+    return false;
+  }
+  const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+  surface_ = eglCreatePbufferSurface(display, config, surfaceAttribs);
+  if (surface_ == EGL_NO_SURFACE) {
+    surface_ = nullptr;
+    error_ = eglFailure("eglCreatePbufferSurface");
+    destroy();
+    return false;
+  }
+  eglBindAPI(EGL_OPENGL_ES_API);
+  const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+  if (context_ == EGL_NO_CONTEXT) {
+    context_ = nullptr;
+    error_ = eglFailure("eglCreateContext");
+    destroy();
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  if (!makeCurrent()) {
+    destroy();
+    return false;
+  }
+  return true;
+}
+
+bool HostGlContext::makeCurrent() {
+  if (display_ == nullptr || !eglMakeCurrent(display_, surface_, surface_, context_)) {
+    error_ = eglFailure("eglMakeCurrent");
+    return false;
+  }
+  return true;
+}
+
+void HostGlContext::releaseCurrent() {
+  if (display_ != nullptr) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void HostGlContext::destroy() {
+  if (display_ == nullptr) return;
+  releaseCurrent();
+  if (context_ != nullptr) eglDestroyContext(display_, context_);
+  if (surface_ != nullptr) eglDestroySurface(display_, surface_);
+  // The display is shared by every context of the process; it is not terminated here.
+  display_ = surface_ = context_ = nullptr;
+  width_ = height_ = 0;
+}
+
+std::vector<uint8_t> HostGlContext::readPixels() const {
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height_));
+  if (bottomUp.empty()) return bottomUp;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<uint8_t> topDown(bottomUp.size());
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(&topDown[static_cast<size_t>(y) * rowBytes],
+                &bottomUp[static_cast<size_t>(height_ - 1 - y) * rowBytes], rowBytes);
+  }
+  return topDown;
+}

@@ -1,0 +1,40 @@
+// Host-only: an offscreen OpenGL ES 2.0 context on Mesa, made current on the calling
+// thread, standing in for the context that an Android app's GL thread owns.
+#ifndef DV_PLATFORM_HOST_GL_CONTEXT_H
+#define DV_PLATFORM_HOST_GL_CONTEXT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class HostGlContext {
+ public:
+  HostGlContext() = default;
+  ~HostGlContext();
+  HostGlContext(const HostGlContext&) = delete;
+  HostGlContext& operator=(const HostGlContext&) = delete;
+
+  // EGL's surfaceless platform, a width x height pbuffer with 8-bit RGBA and a depth
+  // buffer, an ES 2.0 context current on this thread. False (with error()) on failure.
+  bool create(int width, int height);
+  void destroy();
+  bool makeCurrent();
+  void releaseCurrent();
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& error() const { return error_; }
+
+  // The framebuffer as RGBA bytes, rows top to bottom (GL reads bottom to top).
+  std::vector<uint8_t> readPixels() const;
+
+ private:
+  void* display_ = nullptr;
+  void* surface_ = nullptr;
+  void* context_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::string error_;
+};
+
+#endif
