@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "effect/PaperEffect.h"
+
+TEST(PlaceholderM, Builds) { SUCCEED(); }
