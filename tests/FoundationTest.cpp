@@ -1,5 +1,209 @@
+// The effect record's defaults and lifecycle, the clocks, and the host GL context.
+#include <GLES2/gl2.h>
+#include <android/log.h>
 #include <gtest/gtest.h>
 
-#include "effect/PaperEffect.h"
+#include <cmath>
+#include <cstdint>
+#include <memory>
 
-TEST(Placeholder, Builds) { SUCCEED(); }
+#include "effect/Clock.h"
+#include "effect/PaperEffect.h"
+#include "render/GlState.h"
+#include "tests/support/GlTest.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+bool isIdentity(const float* m) {
+  for (int i = 0; i < 16; ++i) {
+    if (m[i] != kIdentity[i]) return false;
+  }
+  return true;
+}
+
+TEST(EffectRecord, NewInstanceHasItsDefaults) {
+  PaperEffect effect;
+  EXPECT_FALSE(effect.viewReady);
+  EXPECT_FALSE(effect.modelReady);
+  EXPECT_FALSE(effect.hasBackBitmap);
+  EXPECT_FALSE(effect.paperBitmapPending.load());
+  EXPECT_FALSE(effect.shadowBitmapPending.load());
+  EXPECT_EQ(effect.paperPixels, nullptr);
+  EXPECT_EQ(effect.backPixels, nullptr);
+  EXPECT_EQ(effect.shadowPixels, nullptr);
+  EXPECT_EQ(effect.vtxPosition, nullptr);
+  EXPECT_EQ(effect.vtxNormal, nullptr);
+  EXPECT_EQ(effect.vtxTexCoord, nullptr);
+  EXPECT_EQ(effect.mode, 0);
+  EXPECT_TRUE(isIdentity(effect.viewProjMatrix));
+  EXPECT_TRUE(isIdentity(effect.modelMatrix));
+  EXPECT_TRUE(isIdentity(effect.shadowModelMatrix));
+
+  const struct {
+    const char* name;
+    float value, expected;
+  } floats[] = {
+      {"modelWidth", effect.modelWidth, 1.0f},       {"modelHeight", effect.modelHeight, 1.0f},
+      {"contentWidth", effect.contentWidth, 1.0f},   {"contentHeight", effect.contentHeight, 1.0f},
+      {"crumpleDuration", effect.crumpleDuration, 1.0f}, {"ballScale", effect.ballScale, 1.0f},
+      {"dropTime", effect.dropTime, 1.0f},           {"modelLeft", effect.modelLeft, 0.0f},
+      {"contentLeft", effect.contentLeft, 0.0f},     {"throwDirX", effect.throwDirX, 0.0f},
+      {"cameraDistance", effect.cameraDistance, 0.0f}, {"viewParam3", effect.viewParam3, 0.0f},
+  };
+  for (const auto& f : floats) EXPECT_EQ(f.value, f.expected) << f.name;
+  EXPECT_EQ(effect.viewWidth, 0);
+  EXPECT_EQ(effect.viewHeight, 0);
+  EXPECT_FALSE(effect.gestureMode);
+}
+
+TEST(EffectRecord, ConstructionForgetsGlNamesWithoutTouchingTheShadowTexture) {
+  g_program = 7;
+  g_indexBuffer = g_normalBuffer = g_texCoordBuffer = g_positionBuffer = 3;
+  g_attrTexCoord = g_attrNormal = g_attrPosition = 2;
+  g_uniViewProj = g_uniModel = g_uniTexture = g_uniBackFaceColor = g_uniAlpha = 5;
+  g_frontTexture = g_backTexture = 9;
+  g_shadowTexture = 11;
+  g_paperUploading = true;
+  g_shadowUploading = true;
+
+  PaperEffect effect;
+  const GLuint resetNames[] = {g_program,     g_indexBuffer,  g_normalBuffer, g_texCoordBuffer,
+                               g_positionBuffer, g_frontTexture, g_backTexture};
+  for (GLuint name : resetNames) EXPECT_EQ(name, 0u);
+  const GLint resetLocations[] = {g_attrTexCoord, g_attrNormal,  g_attrPosition,       g_uniViewProj,
+                                  g_uniModel,     g_uniTexture, g_uniBackFaceColor, g_uniAlpha};
+  for (GLint location : resetLocations) EXPECT_EQ(location, 0);
+  EXPECT_FALSE(g_paperUploading.load());
+  EXPECT_FALSE(g_shadowUploading.load());
+  EXPECT_EQ(g_shadowTexture, 11u);
+  g_shadowTexture = 0;
+}
+
+TEST(EffectLifecycle, LogsOneLinePerConstructionAndDestruction) {
+  LogCapture log;
+  { PaperEffect effect; }
+  EXPECT_EQ(log.count("PaperEffect initialize", ANDROID_LOG_INFO), 1);
+  EXPECT_EQ(log.count("PaperEffect Finalize", ANDROID_LOG_INFO), 1);
+  for (const LogLine& line : log.lines()) EXPECT_EQ(line.tag, "libDeleteView");
+}
+
+TEST(EffectLifecycle, FinalizeReleasesTheVertexArraysOnceAndLeavesTheInstance) {
+  LogCapture log;
+  auto effect = std::make_unique<PaperEffect>();
+  effect->vtxPosition = new float[3];
+  effect->vtxNormal = new float[3];
+  effect->vtxTexCoord = new float[2];
+  effect->Finalize();
+  EXPECT_EQ(effect->vtxPosition, nullptr);
+  EXPECT_EQ(effect->vtxNormal, nullptr);
+  EXPECT_EQ(effect->vtxTexCoord, nullptr);
+  effect.reset();  // a second release would be a double free under the sanitizers and valgrind
+  EXPECT_EQ(log.count("PaperEffect Finalize"), 2);
+}
+
+TEST(EffectLifecycle, DestructionReleasesBitmapsStillStaged) {
+  auto effect = std::make_unique<PaperEffect>();
+  effect->paperPixels = new unsigned char[16];
+  effect->backPixels = new unsigned char[16];
+  effect->shadowPixels = new unsigned char[16];
+  effect.reset();  // leak-checked under valgrind
+  SUCCEED();
+}
+
+// --- Clocks ---
+
+uint32_t g_fakeNow = 0;
+uint32_t fakeClock() { return g_fakeNow; }
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setClockSource(&fakeClock); }
+  void TearDown() override { setClockSource(nullptr); }
+  PaperEffect effect;
+};
+
+TEST_F(ClockTest, ElapsedTimesAreWrappingDifferences) {
+  const struct {
+    uint32_t start, now, elapsed;
+  } cases[] = {
+      {1000, 1000, 0},                     // same millisecond
+      {1000, 1250, 250},
+      {0xFFFFFF00u, 0x00000100u, 0x200u},  // across the 32-bit wrap
+      {86399900u, 86400100u, 200u},        // across a UTC midnight: no jump
+  };
+  for (const auto& c : cases) {
+    g_fakeNow = c.start;
+    effect.setAnimStartTime();
+    effect.setTransStartTime();
+    g_fakeNow = c.now;
+    EXPECT_EQ(effect.getAnimElapTime(), c.elapsed) << c.start << " -> " << c.now;
+    EXPECT_EQ(effect.getTransElapTime(), c.elapsed) << c.start << " -> " << c.now;
+  }
+}
+
+TEST_F(ClockTest, TheTwoStopWatchesAreIndependent) {
+  g_fakeNow = 100;
+  effect.setAnimStartTime();
+  g_fakeNow = 400;
+  effect.setTransStartTime();
+  g_fakeNow = 1000;
+  EXPECT_EQ(effect.getAnimElapTime(), 900u);
+  EXPECT_EQ(effect.getTransElapTime(), 600u);
+}
+
+TEST(Clock, MonotonicReadingsNeverGoBack) {
+  setClockSource(nullptr);
+  const uint32_t first = clockReading();
+  const uint32_t second = clockReading();
+  EXPECT_LT(second - first, 1000u);  // a wrapping difference: small and never "negative"
+}
+
+TEST(Clock, CountsConvertToTheCorrectlyRoundedFloat) {
+  const uint32_t counts[] = {0u, 1u, 65535u, 65536u, 16777216u, 16777217u, 16777219u,
+                             123456789u, 0x80000001u, 0xFFFFFFFFu};
+  for (uint32_t count : counts) {
+    EXPECT_EQ(millisecondsToFloat(count), static_cast<float>(static_cast<double>(count))) << count;
+  }
+  EXPECT_EQ(millisecondsToFloat(16777217u), 16777216.0f);
+  EXPECT_EQ(millisecondsToFloat(0xFFFFFFFFu), 4294967296.0f);
+}
+
+// --- Host GL context ---
+
+using HostGlContextTest = GlTest;
+
+TEST_F(HostGlContextTest, RendererAnswersAndReadsBackWhatWasCleared) {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_STRNE(renderer, "");
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  ASSERT_NE(version, nullptr);
+  EXPECT_NE(std::string(version).find("OpenGL ES"), std::string::npos) << version;
+
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  EXPECT_GT(depthBits, 0);
+
+  // Red everywhere, then green in the bottom half: readPixels lists rows top first.
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, kWidth, kHeight / 2);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  const std::vector<uint8_t> pixels = gl.readPixels();
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight * 4));
+  const uint8_t* top = &pixels[0];
+  const uint8_t* bottom = &pixels[static_cast<size_t>((kHeight - 1) * kWidth * 4)];
+  EXPECT_EQ(top[0], 255);
+  EXPECT_EQ(top[1], 0);
+  EXPECT_EQ(bottom[0], 0);
+  EXPECT_EQ(bottom[1], 255);
+  EXPECT_EQ(bottom[3], 255);
+}
+
+}  // namespace
