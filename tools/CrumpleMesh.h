@@ -1,0 +1,47 @@
+// Offline tools only (never linked into the library): small geometry helpers shared by
+// the crumple generator and the look tool.
+#ifndef DV_TOOLS_CRUMPLE_MESH_H
+#define DV_TOOLS_CRUMPLE_MESH_H
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace tools {
+
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+  Vec3() = default;
+  Vec3(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+  Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  Vec3 operator*(double s) const { return {x * s, y * s, z * s}; }
+  Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+  double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+};
+
+inline double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+
+// Area-weighted vertex normals of a triangle list (counter-clockwise = front), unit length.
+inline std::vector<Vec3> vertexNormals(const std::vector<Vec3>& p, const std::vector<uint16_t>& tri) {
+  std::vector<Vec3> n(p.size());
+  for (size_t f = 0; f + 2 < tri.size(); f += 3) {
+    const Vec3 fn = cross(p[tri[f + 1]] - p[tri[f]], p[tri[f + 2]] - p[tri[f]]);
+    for (int k = 0; k < 3; ++k) n[tri[f + k]] += fn;
+  }
+  for (auto& v : n) {
+    const double l = norm(v);
+    v = l > 0 ? v * (1.0 / l) : Vec3(0, 0, 1);
+  }
+  return n;
+}
+
+}  // namespace tools
+
+#endif
