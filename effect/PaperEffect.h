@@ -63,10 +63,11 @@ class PaperEffect {
   int InitView(int width, int height, float param1, float param2, float param3);
   void setCamera(float fovDegrees);
 
-  // Bitmap staging and upload (render/Textures.cpp).
+  // Bitmap staging and upload (render/Textures.cpp). A stride is the distance in bytes
+  // between the starts of two source rows (0: rows packed); rows are staged packed.
   int SetPaperBitmap(int width, int height, int format, void* pixels, int backW, int backH, int backFmt,
-                     void* backPixelData);
-  int SetShadowBitmap(int width, int height, int format, void* pixels);
+                     void* backPixelData, uint32_t stride = 0, uint32_t backStride = 0);
+  int SetShadowBitmap(int width, int height, int format, void* pixels, uint32_t stride = 0);
   void updatePaperBitmap();
   void updateShadowBitmap();
 

@@ -1,0 +1,52 @@
+#include "effect/PaperEffect.h"
+#include "jni/Log.h"
+#include "model/CrumpleData.h"
+#include "render/GlState.h"
+#include "render/Shaders.h"
+
+int PaperEffect::Initialize() {
+  // A repeated call replaces the arrays: the old set goes before the new one comes.
+  releaseVertexArrays();
+  vtxPosition = new float[3 * nVtx_g0];
+  vtxNormal = new float[3 * nVtx_g0];
+  vtxTexCoord = new float[2 * nVtx_g0];
+
+  GLuint program = createProgram(g_programSources.vertex, g_programSources.fragment);
+  if (program == 0) {
+    g_program = 0;
+    LOGE("Could not create program.");
+    return 0;
+  }
+  g_program = program;
+  g_attrPosition = glGetAttribLocation(g_program, "a_vPosition");
+  g_attrTexCoord = glGetAttribLocation(g_program, "a_vTexCoord");
+  g_attrNormal = glGetAttribLocation(g_program, "a_vNormal");
+  g_uniTexture = glGetUniformLocation(g_program, "u_sTexture");
+  g_uniModel = glGetUniformLocation(g_program, "u_mModel");
+  g_uniViewProj = glGetUniformLocation(g_program, "u_mViewProj");
+  g_uniBackFaceColor = glGetUniformLocation(g_program, "u_vBackFaceColor");
+  g_uniAlpha = glGetUniformLocation(g_program, "u_fAlpha");
+
+  // Current for good: every later uniform and draw relies on it.
+  glUseProgram(g_program);
+
+  glGenBuffers(1, &g_positionBuffer);
+  glGenBuffers(1, &g_normalBuffer);
+  glGenBuffers(1, &g_texCoordBuffer);
+  glGenBuffers(1, &g_indexBuffer);
+
+  // Loaded through the array binding; drawing binds it as the element array.
+  glBindBuffer(GL_ARRAY_BUFFER, g_indexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, nFace_g0 * 6, mesh_i_g0, GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+  // Textures of the earlier set-up are forgotten, not deleted: bitmaps come again.
+  g_shadowTexture = 0;
+  g_backTexture = 0;
+  g_frontTexture = 0;
+
+  viewReady = false;
+  modelReady = false;
+  return 1;
+}
