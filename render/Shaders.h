@@ -5,9 +5,9 @@
 
 #include <GLES2/gl2.h>
 
-// The sources of the paper program (395 and 492 characters).
-extern const char g_vertexShader[];
-extern const char g_fragmentShader[];
+// The sources of the paper program: 395 and 492 characters and their NULs.
+extern const char g_vertexShader[396];
+extern const char g_fragmentShader[493];
 
 // What Initialize builds its program from: the two sources above. Only tests point
 // these elsewhere, to see how a failed build is handled on a real driver.

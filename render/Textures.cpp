@@ -13,6 +13,7 @@
 // staging flag's release and is read after its own sequentially consistent test.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -23,6 +24,10 @@
 namespace {
 
 constexpr int kFormatRgba8888 = 1;  // any other code is RGB_565
+
+// Neither a staging copy nor what it is read from may exceed this: the bound of the
+// bitmap intake, and safe for every size computation on 32-bit targets too.
+constexpr size_t kMaxBitmapBytes = INT32_MAX;
 
 size_t bytesPerPixel(int format) { return format == kFormatRgba8888 ? 4 : 2; }
 
@@ -39,6 +44,7 @@ unsigned char* copyPacked(int width, int height, int format, const void* pixels,
   size_t sourceBytes = 0;
   if (sourceStride < rowBytes) return nullptr;
   if (__builtin_mul_overflow(sourceStride, static_cast<size_t>(height), &sourceBytes)) return nullptr;
+  if (sourceBytes > kMaxBitmapBytes) return nullptr;
 
   unsigned char* staged = new (std::nothrow) unsigned char[totalBytes];
   if (staged == nullptr) return nullptr;

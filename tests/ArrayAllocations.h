@@ -1,0 +1,21 @@
+// Counts the test binary's allocations through operator new while a watch is armed, to
+// see that an operation allocates nothing, or keeps exactly one set of its arrays.
+#ifndef DV_TESTS_ARRAY_ALLOCATIONS_H
+#define DV_TESTS_ARRAY_ALLOCATIONS_H
+
+#include <cstddef>
+
+namespace allocations {
+
+// Starts counting allocations of exactly `bytes` bytes (0: of any size) made by any
+// thread, and which of them are released again.
+void watch(size_t bytes);
+void stop();
+// Allocations made since watch().
+int made();
+// Of those, how many are not yet released.
+int live();
+
+}  // namespace allocations
+
+#endif
