@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "effect/PaperEffect.h"
 #include "jni/EffectInstance.h"
@@ -26,7 +25,8 @@ AndroidBitmapInfo g_pairBackInfo;
 void* g_pairFrontAddr = nullptr;
 void* g_pairBackAddr = nullptr;
 
-// Staging copies, GL sizes and the intake's own arithmetic are all bounded by this.
+// Staging copies, GL sizes and the intake's own arithmetic are all bounded by this, as
+// in the staging copy itself.
 constexpr uint64_t kMaxBitmapBytes = INT32_MAX;
 
 uint32_t bytesPerPixel(int32_t format) { return format == ANDROID_BITMAP_FORMAT_RGBA_8888 ? 4u : 2u; }
@@ -57,28 +57,6 @@ bool lockPixels(JNIEnv* env, jobject bitmap, void** address) {
   return false;
 }
 
-// The staging copy takes rows packed back to back. A bitmap with padded rows is packed
-// here first, so the effect shows its own picture and nothing past stride x height is
-// read; an unpadded one is handed on as it is.
-class PackedPixels {
- public:
-  PackedPixels(const AndroidBitmapInfo& info, void* pixels) : pixels_(pixels) {
-    const uint32_t packedRow = info.width * bytesPerPixel(info.format);
-    if (pixels == nullptr || info.stride == packedRow) return;
-    packed_.resize(size_t{packedRow} * info.height);
-    const auto* from = static_cast<const unsigned char*>(pixels);
-    for (uint32_t row = 0; row < info.height; ++row) {
-      std::memcpy(&packed_[size_t{row} * packedRow], from + size_t{row} * info.stride, packedRow);
-    }
-    pixels_ = packed_.data();
-  }
-  void* data() const { return pixels_; }
-
- private:
-  void* pixels_;
-  std::vector<unsigned char> packed_;
-};
-
 int asInt(uint32_t size) { return static_cast<int>(size); }  // bounded by readUsableInfo
 
 void stagePair(JNIEnv* env, jobject front, jobject back) {
@@ -91,14 +69,11 @@ void stagePair(JNIEnv* env, jobject front, jobject back) {
   const bool frontLocked = lockPixels(env, front, &g_pairFrontAddr);
   const bool backLocked = lockPixels(env, back, &g_pairBackAddr);
   if (g_pairFrontAddr == nullptr) LOGE("PaperTexture : Bitmap exist but no data");
-  {
-    const PackedPixels frontPixels(g_pairFrontInfo, g_pairFrontAddr);
-    const PackedPixels backPixels(g_pairBackInfo, g_pairBackAddr);
-    // Without back pixels the effect stages the front alone; without front pixels it refuses.
-    g_effect->SetPaperBitmap(asInt(g_pairFrontInfo.width), asInt(g_pairFrontInfo.height), g_pairFrontInfo.format,
-                             frontPixels.data(), asInt(g_pairBackInfo.width), asInt(g_pairBackInfo.height),
-                             g_pairBackInfo.format, backPixels.data());
-  }
+  // Without back pixels the effect stages the front alone; without front pixels it refuses.
+  // The strides let it pack padded rows, so the picture is not sheared.
+  g_effect->SetPaperBitmap(asInt(g_pairFrontInfo.width), asInt(g_pairFrontInfo.height), g_pairFrontInfo.format,
+                           g_pairFrontAddr, asInt(g_pairBackInfo.width), asInt(g_pairBackInfo.height),
+                           g_pairBackInfo.format, g_pairBackAddr, g_pairFrontInfo.stride, g_pairBackInfo.stride);
   if (frontLocked) AndroidBitmap_unlockPixels(env, front);
   if (backLocked) AndroidBitmap_unlockPixels(env, back);
 }
@@ -110,11 +85,8 @@ void stageFront(JNIEnv* env, jobject front) {
   }
   const bool locked = lockPixels(env, front, &g_frontBitmapAddr);
   if (g_frontBitmapAddr == nullptr) LOGE("PaperTexture : Bitmap exist but no data");
-  {
-    const PackedPixels pixels(g_frontBitmapInfo, g_frontBitmapAddr);
-    g_effect->SetPaperBitmap(asInt(g_frontBitmapInfo.width), asInt(g_frontBitmapInfo.height),
-                             g_frontBitmapInfo.format, pixels.data(), 0, 0, 0, nullptr);
-  }
+  g_effect->SetPaperBitmap(asInt(g_frontBitmapInfo.width), asInt(g_frontBitmapInfo.height), g_frontBitmapInfo.format,
+                           g_frontBitmapAddr, 0, 0, 0, nullptr, g_frontBitmapInfo.stride);
   if (locked) AndroidBitmap_unlockPixels(env, front);
 }
 
@@ -125,11 +97,8 @@ void stageShadow(JNIEnv* env, jobject shadow) {
   }
   // A null address is refused by the staging call with its own message.
   const bool locked = lockPixels(env, shadow, &g_shadowBitmapAddr);
-  {
-    const PackedPixels pixels(g_shadowBitmapInfo, g_shadowBitmapAddr);
-    g_effect->SetShadowBitmap(asInt(g_shadowBitmapInfo.width), asInt(g_shadowBitmapInfo.height),
-                              g_shadowBitmapInfo.format, pixels.data());
-  }
+  g_effect->SetShadowBitmap(asInt(g_shadowBitmapInfo.width), asInt(g_shadowBitmapInfo.height),
+                            g_shadowBitmapInfo.format, g_shadowBitmapAddr, g_shadowBitmapInfo.stride);
   if (locked) AndroidBitmap_unlockPixels(env, shadow);
 }
 
