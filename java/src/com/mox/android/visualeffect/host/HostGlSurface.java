@@ -1,0 +1,70 @@
+package com.mox.android.visualeffect.host;
+
+/**
+ * Host-only: an offscreen OpenGL ES 2.0 context on Mesa, standing in for the surface of
+ * an Android {@code GLSurfaceView}. It is current on the thread that created it, which
+ * must also be the thread that reads it back and closes it.
+ */
+public final class HostGlSurface implements AutoCloseable {
+  static {
+    System.loadLibrary("dv_hostjni");
+  }
+
+  private long handle;
+  private final int width;
+  private final int height;
+
+  private HostGlSurface(long handle, int width, int height) {
+    this.handle = handle;
+    this.width = width;
+    this.height = height;
+  }
+
+  /** Creates the context with a width x height pbuffer and makes it current here. */
+  public static HostGlSurface create(int width, int height) {
+    if (width <= 0 || height <= 0) {
+      throw new IllegalArgumentException("surface size must be positive: " + width + "x" + height);
+    }
+    return new HostGlSurface(nativeCreate(width, height), width, height);
+  }
+
+  public int width() {
+    return width;
+  }
+
+  public int height() {
+    return height;
+  }
+
+  /** The framebuffer as RGBA bytes (premultiplied alpha), rows from top to bottom. */
+  public byte[] readPixels() {
+    byte[] rgba = new byte[width * height * 4];
+    readPixels(rgba);
+    return rgba;
+  }
+
+  public void readPixels(byte[] rgba) {
+    checkOpen();
+    nativeReadPixels(handle, rgba);
+  }
+
+  @Override
+  public void close() {
+    if (handle != 0) {
+      nativeDestroy(handle);
+      handle = 0;
+    }
+  }
+
+  private void checkOpen() {
+    if (handle == 0) {
+      throw new IllegalStateException("surface is closed");
+    }
+  }
+
+  private static native long nativeCreate(int width, int height);
+
+  private static native void nativeDestroy(long handle);
+
+  private static native void nativeReadPixels(long handle, byte[] rgba);
+}
