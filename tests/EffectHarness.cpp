@@ -1,6 +1,7 @@
 #include "tests/EffectHarness.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "effect/Clock.h"
 #include "jni/EventCallback.h"
@@ -12,6 +13,14 @@ std::atomic<uint32_t> g_testNow{0};
 uint32_t testNow() { return g_testNow.load(); }
 
 const char kRecorderClass[] = "com/mox/android/visualeffect/test/EventRecorder";
+
+// The recorder's own calls never throw; if one does, the test setup is broken.
+void checkRecorderCall(JNIEnv* env) {
+  if (env->ExceptionCheck()) {
+    env->ExceptionDescribe();
+    std::abort();
+  }
+}
 }  // namespace
 
 std::unique_ptr<PaperEffect> newEffect(int viewWidth, int viewHeight) {
@@ -42,6 +51,7 @@ RecordingListener::RecordingListener(int throwOnCode) {
   jclass recorder = env->FindClass(kRecorderClass);
   jmethodID install = env->GetStaticMethodID(recorder, "install", "(I)V");
   env->CallStaticVoidMethod(recorder, install, throwOnCode);
+  checkRecorderCall(env);
   env->DeleteLocalRef(recorder);
 }
 
@@ -50,6 +60,7 @@ std::vector<int> RecordingListener::codes() const {
   jclass recorder = env->FindClass(kRecorderClass);
   jmethodID codesMethod = env->GetStaticMethodID(recorder, "codes", "()[I");
   auto array = static_cast<jintArray>(env->CallStaticObjectMethod(recorder, codesMethod));
+  checkRecorderCall(env);
   std::vector<int> out(static_cast<size_t>(env->GetArrayLength(array)));
   if (!out.empty()) env->GetIntArrayRegion(array, 0, static_cast<jsize>(out.size()), reinterpret_cast<jint*>(out.data()));
   env->DeleteLocalRef(array);
