@@ -44,7 +44,7 @@ TEST(EventCallback, ThrowingHandlerStillGetsTheNextEventAndTheExceptionArrivesAf
   TestClock clock;
   RecordingListener listener(2);
   auto effect = effectAboutToSendTwoEvents(clock);
-  EXPECT_EQ(stepFrame(*effect), "java.lang.IllegalStateException: handler failed on event 2");
+  EXPECT_EQ(stepFrame(*effect), "java.lang.IllegalStateException: handler failed on event 2, call 1");
   EXPECT_EQ(listener.codes(), (Codes{2, 1}));
   EXPECT_TRUE(effect->throwDone);
   EXPECT_EQ(effect->frameCount, 5);
@@ -55,20 +55,17 @@ TEST(EventCallback, ThrowingHandlerStillGetsTheNextEventAndTheExceptionArrivesAf
 TEST(EventCallback, OnlyTheFirstExceptionOfAStepArrives) {
   TestClock clock;
   RecordingListener listener(1);
-  auto effect = newEffect();
+  auto effect = newEffect();  // at rest, its steps send nothing before the fifth
   effect->InitModel(0.1f, 0.2f, 0.8f, 0.25f, 0.0f, 0, 0, 1, 1, true, 0, 0);
   JNIEnv* env = testJniEnv();
   env->PushLocalFrame(16);
   callback_from_native_to_java(1);
   callback_from_native_to_java(1);
   callback_from_native_to_java(3);
-  rethrowPendingJavaException(env);
-  EXPECT_TRUE(env->ExceptionCheck());
-  env->ExceptionClear();
-  rethrowPendingJavaException(env);  // nothing held any more
-  EXPECT_FALSE(env->ExceptionCheck());
   env->PopLocalFrame(nullptr);
   EXPECT_EQ(listener.codes(), (Codes{1, 1, 3}));
+  EXPECT_EQ(stepFrame(*effect), "java.lang.IllegalStateException: handler failed on event 1, call 1");
+  EXPECT_EQ(stepFrame(*effect), "");  // nothing held any more
 }
 
 TEST(EventCallback, DeliveryUsesTheCallingThreadsEnvironment) {

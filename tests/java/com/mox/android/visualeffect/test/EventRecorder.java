@@ -32,11 +32,13 @@ public final class EventRecorder implements DeleteView.Listener {
 
   @Override
   public void onDeleteEvent(int code) {
+    int call;
     synchronized (received) {
       received.add(code);
+      call = received.size();
     }
     if (code == throwOnCode) {
-      throw new IllegalStateException("handler failed on event " + code);
+      throw new IllegalStateException("handler failed on event " + code + ", call " + call);
     }
   }
 }
