@@ -127,6 +127,27 @@ TEST_F(DrawTest, BeforeReadinessNothingIsTouched) {
   }
 }
 
+TEST_F(DrawTest, BitmapHandedOverBeforeTheSetUpWaitsForTheFirstFrameAfterIt) {
+  ASSERT_EQ(effect->Initialize(), 1);
+  stagePaper(4, 4, kRed);
+  const struct {
+    const char* step;
+    bool initView, initModel, uploaded;
+  } steps[] = {{"nothing set up", false, false, false},
+               {"view only", true, false, false},
+               {"view and model", false, true, true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    if (s.initView) effect->InitView(kWidth, kHeight, 0, 0, 0);
+    if (s.initModel) setUpSheet(0.25f, 0.25f, 0.5f, 0.5f);
+    effect->Update();
+    EXPECT_EQ(g_frontTexture != 0, s.uploaded);
+    EXPECT_EQ(effect->paperBitmapPending.load(), !s.uploaded);
+  }
+  effect->Render();
+  EXPECT_EQ(checkRectangle(32, 32, 96, 96, kRed, kNothing), "");
+}
+
 TEST_F(DrawTest, OddWidthRgb565BitmapShowsItsOwnPicture) {
   // Three columns, two rows: a row of 6 bytes is no multiple of 4.
   const uint16_t red = rgb565(31, 0, 0), green = rgb565(0, 63, 0), blue = rgb565(0, 0, 31);
