@@ -1,0 +1,89 @@
+// The cost of one frame step (Update then Render, finished on the GPU) of a running
+// normal delete, and of the keyframe interpolation alone, which every frame contains.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "effect/Clock.h"
+#include "effect/PaperEffect.h"
+#include "platform/gl/HostGlContext.h"
+#include "platform/log/HostLog.h"
+
+namespace {
+
+std::atomic<uint32_t> g_now{1000};
+uint32_t benchNow() { return g_now.load(); }
+
+// An effect in the middle of a one-second mode-1 delete, with its bitmaps uploaded.
+// The clock stands still, so every frame does the same work.
+struct RunningDelete {
+  HostGlContext gl;
+  PaperEffect effect;
+  bool ready = false;
+
+  RunningDelete(int width, int height) {
+    hostLogSetEcho(0);
+    setClockSource(&benchNow);
+    if (!gl.create(width, height) || effect.Initialize() != 1) return;
+    effect.InitView(width, height, 0, 0, 0);
+    std::vector<uint8_t> pixels(256 * 256 * 4, 200);
+    effect.SetPaperBitmap(256, 256, 1, pixels.data(), 0, 0, 0, nullptr);
+    effect.SetShadowBitmap(256, 256, 1, pixels.data());
+    effect.InitModel(0.1f, 0.3f, 0.8f, 0.25f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, false, 0, 1);
+    effect.StartAnimation(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    g_now.store(1000 + 400);  // progress 0.4: crumpling, sliding, shadow copy drawn
+    effect.frameCount = 100;  // past the frame that sends event 1: no Java VM here
+    effect.Update();
+    effect.Render();
+    glFinish();
+    ready = effect.normalDeleteRunning;
+  }
+  ~RunningDelete() { setClockSource(nullptr); }
+};
+
+void BM_FrameStep(benchmark::State& state) {
+  RunningDelete scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!scene.ready) {
+    state.SkipWithError("no GL context or no running delete");
+    return;
+  }
+  for (auto _ : state) {
+    scene.effect.Update();
+    scene.effect.Render();
+    glFinish();
+  }
+}
+BENCHMARK(BM_FrameStep)->Args({540, 960})->Args({128, 128})->Unit(benchmark::kMicrosecond);
+
+// The CPU side of the same step: the animation and the matrices, no drawing.
+void BM_UpdateOnly(benchmark::State& state) {
+  RunningDelete scene(16, 16);
+  if (!scene.ready) {
+    state.SkipWithError("no GL context or no running delete");
+    return;
+  }
+  for (auto _ : state) scene.effect.Update();
+}
+BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_VertexAnimation(benchmark::State& state) {
+  RunningDelete scene(16, 16);
+  if (!scene.ready) {
+    state.SkipWithError("no GL context or no running delete");
+    return;
+  }
+  float fraction = 0.0f;
+  for (auto _ : state) {
+    scene.effect.vertexAnimation(fraction);
+    benchmark::DoNotOptimize(scene.effect.vtxPosition[0]);
+    fraction = fraction >= 1.0f ? 0.0f : fraction + 0.01f;
+  }
+}
+BENCHMARK(BM_VertexAnimation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
