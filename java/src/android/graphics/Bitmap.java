@@ -61,7 +61,7 @@ public final class Bitmap {
    * that the native side can be tested with an empty bitmap.
    */
   public static Bitmap hostCreatePaddedBitmap(int width, int height, int rowBytes, Config config) {
-    if (width < 0 || height < 0 || rowBytes < width * config.bytesPerPixel) {
+    if (width < 0 || height < 0 || rowBytes < Math.multiplyExact(width, config.bytesPerPixel)) {
       throw new IllegalArgumentException("bad padded bitmap geometry");
     }
     return new Bitmap(width, height, rowBytes, config);
@@ -91,9 +91,13 @@ public final class Bitmap {
     return recycled;
   }
 
+  /**
+   * Marks the bitmap recycled: Java and the native interface refuse it from now on. The
+   * pixel buffer itself is kept until the bitmap is collected, so that native code that
+   * locked the pixels before the recycle can finish reading them.
+   */
   public void recycle() {
     recycled = true;
-    pixels = null;
   }
 
   public void eraseColor(int color) {

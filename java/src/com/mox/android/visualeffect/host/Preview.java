@@ -167,10 +167,14 @@ public final class Preview {
     return new Result(scenario, frames.size(), driver.events(), gif, sheet);
   }
 
-  /** Counts the frames of a scenario on one progress line. */
+  /**
+   * Counts the frames of a scenario: on a terminal on one line that is rewritten, in a log
+   * a line for every 30 frames.
+   */
   private static final class Progress {
     private final PrintStream stream;
     private final String name;
+    private final boolean terminal = System.console() != null;
     private int frames;
 
     Progress(PrintStream stream, String name) {
@@ -181,15 +185,21 @@ public final class Preview {
     void add(List<byte[]> raw, FrameDriver.Frame frame) {
       raw.add(frame.rgba());
       frames++;
-      if (stream != null) {
+      if (stream == null) {
+        return;
+      }
+      if (terminal) {
         stream.print("\rrendering " + name + ": frame " + frames);
         stream.flush();
+      } else if (frames % 30 == 0) {
+        stream.println("rendering " + name + ": frame " + frames);
       }
     }
 
     void done() {
       if (stream != null) {
-        stream.println("\rrendering " + name + ": " + frames + " frames, writing the GIF and the contact sheet");
+        stream.println((terminal ? "\r" : "") + "rendering " + name + ": " + frames
+            + " frames, writing the GIF and the contact sheet");
       }
     }
   }

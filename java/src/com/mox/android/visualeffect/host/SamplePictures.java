@@ -38,10 +38,16 @@ final class SamplePictures {
 
   private SamplePictures() {}
 
-  /** One note card, width x height pixels, with a transparent outside its rounded corners. */
+  /**
+   * One note card, width x height pixels, opaque: the app's background shows in its rounded
+   * corners, as in a snapshot of the row. (The effect colours the back of the paper from
+   * the first pixel, so that pixel must not be transparent black.)
+   */
   static BufferedImage noteCard(int width, int height, int note) {
     BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB_PRE);
     Graphics2D g = smooth(image.createGraphics());
+    g.setColor(APP_BACKGROUND);
+    g.fillRect(0, 0, width, height);
     double radius = Math.min(width, height) * 0.18;
     g.setColor(CARD);
     g.fill(new RoundRectangle2D.Double(0, 0, width, height, radius, radius));
@@ -89,7 +95,7 @@ final class SamplePictures {
       for (int x = 0; x < width; x++) {
         double fx = ramp(Math.min(x + 0.5, width - x - 0.5) / marginX);
         double fy = ramp(Math.min(y + 0.5, height - y - 0.5) / marginY);
-        int alpha = (int) Math.round(150 * fx * fy);
+        int alpha = (int) Math.round(110 * fx * fy);
         image.setRGB(x, y, alpha << 24); // black, so premultiplied or not is the same
       }
     }
