@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "effect/Clock.h"
 #include "effect/PaperEffect.h"
@@ -70,7 +71,8 @@ void stepFlight(PaperEffect& effect) {
 }
 
 void countFrame(PaperEffect& effect) {
-  effect.frameCount = effect.frameCount + 1;
+  // Stops at the largest int rather than overflowing; only the fifth count sends anything.
+  if (effect.frameCount < std::numeric_limits<int>::max()) effect.frameCount = effect.frameCount + 1;
   if (effect.frameCount == 5) callback_from_native_to_java(1);
 }
 

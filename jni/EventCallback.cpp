@@ -40,9 +40,10 @@ struct EnvSlot {
 }  // namespace
 
 void callback_from_native_to_java(int code) {
-  // On the already attached frame thread this only stores its environment.
-  g_vm->AttachCurrentThread(EnvSlot{&g_env}, nullptr);
-  if (g_env == nullptr) {
+  // On the already attached frame thread this only stores its environment. Without a
+  // VM (an instance driven before any deleteNewLib) there is no environment either.
+  if (g_vm != nullptr) g_vm->AttachCurrentThread(EnvSlot{&g_env}, nullptr);
+  if (g_vm == nullptr || g_env == nullptr) {
     LOGE("callback_from_native_to_java::env is not initialized");
     return;
   }

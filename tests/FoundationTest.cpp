@@ -9,6 +9,7 @@
 
 #include "effect/Clock.h"
 #include "effect/PaperEffect.h"
+#include "jni/EventCallback.h"
 #include "render/GlState.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/LogCapture.h"
@@ -111,6 +112,13 @@ TEST(EffectLifecycle, DestructionReleasesBitmapsStillStaged) {
   effect->shadowPixels = new unsigned char[16];
   effect.reset();  // leak-checked under valgrind
   SUCCEED();
+}
+
+TEST(EventCallbackWithoutVm, DropsTheEventWithAnErrorLine) {
+  // This binary starts no JVM: an instance driven before any deleteNewLib has no VM.
+  LogCapture log;
+  callback_from_native_to_java(1);
+  EXPECT_EQ(log.count("callback_from_native_to_java::env is not initialized", ANDROID_LOG_ERROR), 1);
 }
 
 // --- Clocks ---

@@ -99,6 +99,15 @@ TEST_F(FrameUpdate, StepThatEndsADeleteIsNotCounted) {
   EXPECT_EQ(listener.codes(), (Codes{2, 1}));
 }
 
+TEST_F(FrameUpdate, FrameCountStopsAtTheLargestIntInsteadOfOverflowing) {
+  setUp(0);
+  effect->frameCount = std::numeric_limits<int>::max() - 1;
+  stepAt(100);
+  stepAt(200);
+  EXPECT_EQ(effect->frameCount, std::numeric_limits<int>::max());
+  EXPECT_TRUE(listener.codes().empty());
+}
+
 TEST_F(FrameUpdate, NormalDeleteSlidesTurnsAndFadesByMode) {
   const struct {
     int mode;
