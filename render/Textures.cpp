@@ -101,16 +101,12 @@ void uploadTexture(GLuint& texture, int width, int height, int format, const uns
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   // Staged rows are packed; an odd-width RGB_565 row is no multiple of the default 4.
-  // The app's own alignment is put back afterwards.
-  GLint appAlignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &appAlignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (format == kFormatRgba8888) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels);
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, appAlignment);
 }
 
 // The back faces take the colour of one front pixel, always opaque.

@@ -241,11 +241,11 @@ TEST_F(DrawTest, BackFaceColourComesFromTheFirstFrontPixel) {
   EXPECT_EQ(back[3], 255);
 }
 
-TEST_F(DrawTest, UploadSetsClampedLinearTexturesAndKeepsTheAppsAlignment) {
+TEST_F(DrawTest, UploadSetsClampedLinearTexturesReadFromPackedRows) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
   stagePaper(5, 3, kRed);
   effect->updatePaperBitmap();
-  EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), 8);
+  EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), 1);
   ASSERT_NE(g_frontTexture, 0u);
   EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(g_frontTexture));
   const struct {
