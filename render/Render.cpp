@@ -9,10 +9,8 @@ constexpr GLsizei kPlaneStride = 8 * sizeof(float);
 constexpr int kPlaneNormal = 3;
 constexpr int kPlaneTexCoord = 6;
 
-void drawMesh() {
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_indexBuffer);
-  glDrawElements(GL_TRIANGLES, nFace_g0 * 3, GL_UNSIGNED_SHORT, nullptr);
-}
+// The mesh's triangles from the index buffer bound to GL_ELEMENT_ARRAY_BUFFER.
+void drawMeshTriangles() { glDrawElements(GL_TRIANGLES, nFace_g0 * 3, GL_UNSIGNED_SHORT, nullptr); }
 
 }  // namespace
 
@@ -46,7 +44,8 @@ void PaperEffect::Render() {
     glBindTexture(GL_TEXTURE_2D, g_frontTexture);
     glVertexAttribPointer(g_attrTexCoord, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
-    drawMesh();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_indexBuffer);
+    drawMeshTriangles();
   }
 
   if (normalDeleteRunning) {
@@ -56,7 +55,7 @@ void PaperEffect::Render() {
     if (paperShown) {
       glUniformMatrix4fv(g_uniModel, 1, GL_FALSE, shadowModelMatrix);
       glBindTexture(GL_TEXTURE_2D, g_shadowTexture);
-      drawMesh();
+      drawMeshTriangles();
     }
   } else if (crumpleRunning || throwRunning) {
     // From client memory: no buffer may be bound.
