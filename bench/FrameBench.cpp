@@ -1,10 +1,16 @@
 // The cost of one frame step (Update then Render, finished on the GPU) of a running
 // normal delete, and of the keyframe interpolation alone, which every frame contains.
+// Each is also given as a ratio over its floor measured in the same run: a frame over a
+// bare clear of the same surface, the interpolation over a plain copy of its arrays.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "effect/Clock.h"
@@ -58,6 +64,20 @@ void BM_FrameStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameStep)->Args({540, 960})->Args({128, 128})->Unit(benchmark::kMicrosecond);
 
+// The floor of any frame on this surface: the clear and the wait for the GPU.
+void BM_ClearOnly(benchmark::State& state) {
+  RunningDelete scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!scene.ready) {
+    state.SkipWithError("no GL context or no running delete");
+    return;
+  }
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+  }
+}
+BENCHMARK(BM_ClearOnly)->Args({540, 960})->Args({128, 128})->Unit(benchmark::kMicrosecond);
+
 // The CPU side of the same step: the animation and the matrices, no drawing.
 void BM_UpdateOnly(benchmark::State& state) {
   RunningDelete scene(16, 16);
@@ -84,6 +104,56 @@ void BM_VertexAnimation(benchmark::State& state) {
 }
 BENCHMARK(BM_VertexAnimation)->Unit(benchmark::kMicrosecond);
 
+// The floor of the interpolation: copying one keyframe's positions and normals.
+void BM_CopyVertices(benchmark::State& state) {
+  RunningDelete scene(16, 16);
+  if (!scene.ready) {
+    state.SkipWithError("no GL context or no running delete");
+    return;
+  }
+  const size_t bytes = 3 * sizeof(float) * 1569;
+  std::vector<float> positions(scene.effect.vtxPosition, scene.effect.vtxPosition + 3 * 1569);
+  std::vector<float> normals(scene.effect.vtxNormal, scene.effect.vtxNormal + 3 * 1569);
+  for (auto _ : state) {
+    std::memcpy(scene.effect.vtxPosition, positions.data(), bytes);
+    std::memcpy(scene.effect.vtxNormal, normals.data(), bytes);
+    benchmark::DoNotOptimize(scene.effect.vtxPosition[0]);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyVertices)->Unit(benchmark::kMicrosecond);
+
+// Prints, after the table, each measurement over its floor from the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const char* pairs[][2] = {{"BM_FrameStep/540/960", "BM_ClearOnly/540/960"},
+                              {"BM_FrameStep/128/128", "BM_ClearOnly/128/128"},
+                              {"BM_VertexAnimation", "BM_CopyVertices"}};
+    for (const auto& pair : pairs) {
+      const auto measured = times_.find(pair[0]);
+      const auto floor = times_.find(pair[1]);
+      if (measured == times_.end() || floor == times_.end() || floor->second <= 0) continue;
+      std::printf("%-22s %6.2f x %s\n", pair[0], measured->second / floor->second, pair[1]);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
