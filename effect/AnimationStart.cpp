@@ -18,8 +18,8 @@ uint32_t durationToMilliseconds(float seconds) {
 
 }  // namespace
 
-void PaperEffect::StartAnimation(float duration, float ballScaleArg, float dropTimeArg, float flickX, float flickY,
-                                 float depth, float fromFraction, float toFraction) {
+void PaperEffect::StartAnimation(float duration, float ballScaleArg, float dropTimeArg, float flickX,
+                                 float flickY, float depth, float fromFraction, float toFraction) {
   if (mode == 1 || mode == 2) {
     StartNormalDeleteAnimation(duration);
     return;
@@ -66,7 +66,8 @@ void PaperEffect::StartAnimation(float duration, float ballScaleArg, float dropT
   } else {
     // A flick: the ball backs off against it, then accelerates along it, spinning about
     // an axis across it.
-    const float length = static_cast<float>(std::sqrt(static_cast<double>(flickX * flickX + flickY * flickY)));
+    const float length =
+        static_cast<float>(std::sqrt(static_cast<double>(flickX * flickX + flickY * flickY)));
     throwDirX = flickX / length;
     throwDirY = flickY / length;
     spinAxisX = -throwDirY;

@@ -71,9 +71,10 @@ void stagePair(JNIEnv* env, jobject front, jobject back) {
   if (g_pairFrontAddr == nullptr) LOGE("PaperTexture : Bitmap exist but no data");
   // Without back pixels the effect stages the front alone; without front pixels it refuses.
   // The strides let it pack padded rows, so the picture is not sheared.
-  g_effect->SetPaperBitmap(asInt(g_pairFrontInfo.width), asInt(g_pairFrontInfo.height), g_pairFrontInfo.format,
-                           g_pairFrontAddr, asInt(g_pairBackInfo.width), asInt(g_pairBackInfo.height),
-                           g_pairBackInfo.format, g_pairBackAddr, g_pairFrontInfo.stride, g_pairBackInfo.stride);
+  g_effect->SetPaperBitmap(asInt(g_pairFrontInfo.width), asInt(g_pairFrontInfo.height),
+                           g_pairFrontInfo.format, g_pairFrontAddr, asInt(g_pairBackInfo.width),
+                           asInt(g_pairBackInfo.height), g_pairBackInfo.format, g_pairBackAddr,
+                           g_pairFrontInfo.stride, g_pairBackInfo.stride);
   if (frontLocked) AndroidBitmap_unlockPixels(env, front);
   if (backLocked) AndroidBitmap_unlockPixels(env, back);
 }
@@ -85,8 +86,9 @@ void stageFront(JNIEnv* env, jobject front) {
   }
   const bool locked = lockPixels(env, front, &g_frontBitmapAddr);
   if (g_frontBitmapAddr == nullptr) LOGE("PaperTexture : Bitmap exist but no data");
-  g_effect->SetPaperBitmap(asInt(g_frontBitmapInfo.width), asInt(g_frontBitmapInfo.height), g_frontBitmapInfo.format,
-                           g_frontBitmapAddr, 0, 0, 0, nullptr, g_frontBitmapInfo.stride);
+  g_effect->SetPaperBitmap(asInt(g_frontBitmapInfo.width), asInt(g_frontBitmapInfo.height),
+                           g_frontBitmapInfo.format, g_frontBitmapAddr, 0, 0, 0, nullptr,
+                           g_frontBitmapInfo.stride);
   if (locked) AndroidBitmap_unlockPixels(env, front);
 }
 
@@ -121,8 +123,8 @@ DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_
   pthread_mutex_unlock(&g_bitmapMutex);
 }
 
-DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetShadowTexture(
-    JNIEnv* env, jclass, jobject shadow) {
+DV_EXPORT JNIEXPORT void JNICALL
+Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetShadowTexture(JNIEnv* env, jclass, jobject shadow) {
   if (g_effect == nullptr) return;
   pthread_mutex_lock(&g_bitmapMutex);
   if (shadow == nullptr) {

@@ -35,7 +35,7 @@ void rememberCaller(JNIEnv* env, jobject caller) {
 extern "C" {
 
 DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteNewLib(JNIEnv* env,
-                                                                                              jclass caller) {
+                                                                                             jclass caller) {
   // A second call keeps the instance, and whatever it is animating, as it is.
   if (g_effect == nullptr) g_effect = new PaperEffect();
   g_env = env;
@@ -43,7 +43,8 @@ DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_
   env->GetJavaVM(&g_vm);
 }
 
-DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitialize(JNIEnv*, jclass) {
+DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitialize(JNIEnv*,
+                                                                                                 jclass) {
   if (!instanceExists()) return;
   LOGI("PaperEffect version : 2013.12.09");
   g_effect->Initialize();
@@ -60,18 +61,20 @@ DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_
     jfloat contentLeftU, jfloat contentTopV, jfloat contentWidthU, jfloat contentHeightV, jboolean gesture,
     jint orientationDegrees, jint deleteMode) {
   if (!instanceExists()) return;
-  g_effect->InitModel(left, top, width, height, initialCrumpleFraction, contentLeftU, contentTopV, contentWidthU,
-                      contentHeightV, gesture != JNI_FALSE, orientationDegrees, deleteMode);
+  g_effect->InitModel(left, top, width, height, initialCrumpleFraction, contentLeftU, contentTopV,
+                      contentWidthU, contentHeightV, gesture != JNI_FALSE, orientationDegrees, deleteMode);
 }
 
 DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteStartAnimation(
     JNIEnv*, jclass, jfloat duration, jfloat ballScaleArg, jfloat dropTimeArg, jfloat flickX, jfloat flickY,
     jfloat depth, jfloat fromFraction, jfloat toFraction) {
   if (g_effect == nullptr) return;
-  g_effect->StartAnimation(duration, ballScaleArg, dropTimeArg, flickX, flickY, depth, fromFraction, toFraction);
+  g_effect->StartAnimation(duration, ballScaleArg, dropTimeArg, flickX, flickY, depth, fromFraction,
+                           toFraction);
 }
 
-DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteStep(JNIEnv* env, jclass) {
+DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteStep(JNIEnv* env,
+                                                                                           jclass) {
   if (g_effect == nullptr) return;
   g_effect->Update();
   g_effect->Render();
@@ -79,7 +82,8 @@ DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_
   rethrowPendingJavaException(env);
 }
 
-DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteDestroy(JNIEnv*, jclass) {
+DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteDestroy(JNIEnv*,
+                                                                                              jclass) {
   if (g_effect == nullptr) return;
   delete g_effect;
   g_effect = nullptr;

@@ -22,13 +22,13 @@ constexpr float kShiftX = 0.0023f;
 constexpr float kShiftY = 0.0034f;
 }  // namespace crumple
 
-#define DV_DECLARE_CRUMPLE_SET(name, K)                                       \
-  extern DV_EXPORT const int32_t nSampling_##name;                            \
-  extern DV_EXPORT const int32_t nVtx_##name;                                 \
-  extern DV_EXPORT const int32_t nFace_##name;                                \
-  extern DV_EXPORT const float vtx_p_##name[(K) * crumple::kVertices * 3];    \
-  extern DV_EXPORT const float vtx_n_##name[(K) * crumple::kVertices * 3];    \
-  extern DV_EXPORT const float vtx_t_##name[crumple::kVertices * 2];          \
+#define DV_DECLARE_CRUMPLE_SET(name, K)                                  \
+  extern DV_EXPORT const int32_t nSampling_##name;                       \
+  extern DV_EXPORT const int32_t nVtx_##name;                            \
+  extern DV_EXPORT const int32_t nFace_##name;                           \
+  extern DV_EXPORT const float vtx_p_##name[(K)*crumple::kVertices * 3]; \
+  extern DV_EXPORT const float vtx_n_##name[(K)*crumple::kVertices * 3]; \
+  extern DV_EXPORT const float vtx_t_##name[crumple::kVertices * 2];     \
   extern DV_EXPORT const uint16_t mesh_i_##name[crumple::kFaces * 3];
 
 extern "C" {

@@ -7,10 +7,10 @@ namespace {
 struct KeyframeSet {
   const float* positions;
   const float* normals;
-  int keyframes;       // K, at least 2
-  int setVertices;     // V of the set: the stride of one keyframe
-  int blendVertices;   // vertices written into the record's arrays
-  bool undoShift;      // g0 and g1 store the flat sheet shifted
+  int keyframes;      // K, at least 2
+  int setVertices;    // V of the set: the stride of one keyframe
+  int blendVertices;  // vertices written into the record's arrays
+  bool undoShift;     // g0 and g1 store the flat sheet shifted
 };
 
 // Blends the two keyframes around fraction t into position and normal, in single
@@ -63,15 +63,16 @@ void PaperEffect::vertexAnimation(float fraction) {
     return;
   }
   if (mode == 2) {
-    blendKeyframes({vtx_p_memo, vtx_n_memo, nSampling_memo, nVtx_memo, nVtx_memo, false}, fraction, vtxPosition,
-                   vtxNormal);
+    blendKeyframes({vtx_p_memo, vtx_n_memo, nSampling_memo, nVtx_memo, nVtx_memo, false}, fraction,
+                   vtxPosition, vtxNormal);
     return;
   }
 
   // Without gesture control the sheet stays flat and only shrinks.
   if (gestureMode) {
     if (isDrop) {
-      blendKeyframes({vtx_p_g0, vtx_n_g0, nSampling_g0, nVtx_g0, nVtx_g0, true}, fraction, vtxPosition, vtxNormal);
+      blendKeyframes({vtx_p_g0, vtx_n_g0, nSampling_g0, nVtx_g0, nVtx_g0, true}, fraction, vtxPosition,
+                     vtxNormal);
     } else {
       blendKeyframes({vtx_p_g1, vtx_n_g1, nSampling_g0, nVtx_g1, nVtx_g0, true}, fraction * crumpleTimeScale,
                      vtxPosition, vtxNormal);

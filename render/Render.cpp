@@ -66,7 +66,8 @@ void PaperEffect::Render() {
     glEnableVertexAttribArray(g_attrPosition);
     glVertexAttribPointer(g_attrPosition, 3, GL_FLOAT, GL_FALSE, kPlaneStride, shadowPlaneVertices);
     glEnableVertexAttribArray(g_attrNormal);
-    glVertexAttribPointer(g_attrNormal, 3, GL_FLOAT, GL_FALSE, kPlaneStride, shadowPlaneVertices + kPlaneNormal);
+    glVertexAttribPointer(g_attrNormal, 3, GL_FLOAT, GL_FALSE, kPlaneStride,
+                          shadowPlaneVertices + kPlaneNormal);
 
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(g_uniTexture, 0);

@@ -53,8 +53,8 @@ unsigned char* copyPacked(int width, int height, int format, const void* pixels,
     std::memcpy(staged, source, totalBytes);
   } else {
     for (int row = 0; row < height; ++row) {
-      std::memcpy(staged + static_cast<size_t>(row) * rowBytes, source + static_cast<size_t>(row) * sourceStride,
-                  rowBytes);
+      std::memcpy(staged + static_cast<size_t>(row) * rowBytes,
+                  source + static_cast<size_t>(row) * sourceStride, rowBytes);
     }
   }
   return staged;

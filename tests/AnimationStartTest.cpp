@@ -13,7 +13,8 @@
 
 namespace {
 
-std::unique_ptr<PaperEffect> setUp(int mode, bool gesture = true, int viewWidth = 1080, int viewHeight = 1920) {
+std::unique_ptr<PaperEffect> setUp(int mode, bool gesture = true, int viewWidth = 1080,
+                                   int viewHeight = 1920) {
   auto effect = newEffect(viewWidth, viewHeight);
   effect->InitModel(0.1f, 0.2f, 0.8f, 0.25f, 0.0f, 0, 0, 1, 1, gesture, 0, mode);
   return effect;
@@ -62,7 +63,7 @@ TEST(AnimationStart, CrumpleRangeDecidesReleaseAndSpin) {
       {true, 0.6f, 1.0f, 0.6f, 1.0f, 1.0f, 0.0f},
       {true, 0.0f, 0.5f, 0.0f, 0.5f, 1.0f, 0.0f},
       {true, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f},
-      {true, 1.2f, 1.5f, 1.0f, 1.0f, 1.0f, 0.0f},   // differ raw, equal after cropping
+      {true, 1.2f, 1.5f, 1.0f, 1.0f, 1.0f, 0.0f},  // differ raw, equal after cropping
       {true, -0.5f, 2.0f, 0.0f, 1.0f, 0.5f, 0.08f},
       {false, 0.6f, 0.8f, 0.0f, 1.0f, 0.5f, 0.08f},  // without gesture always 0 to 1
   };
@@ -82,8 +83,8 @@ TEST(AnimationStart, SmallFlicksDropAndOthersThrow) {
     float x, y;
     bool drop;
   } cases[] = {
-      {0.0f, 0.0f, true},    {0.04f, 0.04f, true},  {-0.049f, 0.049f, true},
-      {0.05f, 0.0f, false},  {0.0f, -0.05f, false}, {0.04f, 0.06f, false}, {-0.3f, 0.4f, false},
+      {0.0f, 0.0f, true},    {0.04f, 0.04f, true},  {-0.049f, 0.049f, true}, {0.05f, 0.0f, false},
+      {0.0f, -0.05f, false}, {0.04f, 0.06f, false}, {-0.3f, 0.4f, false},
   };
   for (const auto& c : cases) {
     auto effect = setUp(0);
@@ -155,8 +156,10 @@ TEST(AnimationStart, DurationsBecomeWholeMillisecondsWithinRange) {
     float seconds;
     uint32_t ms;
   } cases[] = {
-      {1.0f, 1000u},       {0.5f, 500u},          {0.0015f, 1u},        {0.0001f, 0u},
-      {0.0f, 0u},          {-1.0f, 0u},           {nan, 0u},            {4294967.0f, 4294967040u},
+      {1.0f, 1000u},       {0.5f, 500u},
+      {0.0015f, 1u},       {0.0001f, 0u},
+      {0.0f, 0u},          {-1.0f, 0u},
+      {nan, 0u},           {4294967.0f, 4294967040u},
       {1e10f, UINT32_MAX}, {std::numeric_limits<float>::infinity(), UINT32_MAX},
   };
   for (const auto& c : cases) {
@@ -168,9 +171,7 @@ TEST(AnimationStart, DurationsBecomeWholeMillisecondsWithinRange) {
 }
 
 TEST(AnimationStart, StoresArgumentsAndCropsDepth) {
-  const struct {
-    float depth, stored;
-  } cases[] = {{-1.0f, 0.0f}, {2.5f, 2.5f}, {7.0f, 5.0f}};
+  const struct { float depth, stored; } cases[] = {{-1.0f, 0.0f}, {2.5f, 2.5f}, {7.0f, 5.0f}};
   for (const auto& c : cases) {
     auto effect = setUp(0);
     effect->StartAnimation(2.0f, 0.4f, 0.9f, 0.3f, 0.4f, c.depth, 0.0f, 1.0f);

@@ -17,10 +17,10 @@
 extern "C" {
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteNewLib(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteDestroy(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(JNIEnv*, jclass, jobject,
-                                                                                           jobject);
+JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(JNIEnv*, jclass,
+                                                                                            jobject, jobject);
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetShadowTexture(JNIEnv*, jclass,
-                                                                                            jobject);
+                                                                                             jobject);
 }
 
 namespace {
@@ -47,8 +47,8 @@ class BitmapIntakeMutexTest : public ::testing::Test {
     jclass configClass = env->FindClass("android/graphics/Bitmap$Config");
     jobject config = env->GetStaticObjectField(
         configClass, env->GetStaticFieldID(configClass, configName, "Landroid/graphics/Bitmap$Config;"));
-    jmethodID create = env->GetStaticMethodID(bitmapClass, "createBitmap",
-                                              "(IILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
+    jmethodID create = env->GetStaticMethodID(
+        bitmapClass, "createBitmap", "(IILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
     jobject local = env->CallStaticObjectMethod(bitmapClass, create, 4, 4, config);
     EXPECT_FALSE(env->ExceptionCheck());
     return env->NewGlobalRef(local);
@@ -82,7 +82,8 @@ TEST_F(BitmapIntakeMutexTest, EveryPathReleasesTheMutex) {
   for (const auto& call : calls) {
     SCOPED_TRACE(call.what);
     if (call.paper) {
-      Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(env, bitmapClass, call.front, call.back);
+      Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(env, bitmapClass, call.front,
+                                                                           call.back);
     } else {
       Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetShadowTexture(env, bitmapClass, call.shadow);
     }
@@ -99,7 +100,8 @@ TEST_F(BitmapIntakeMutexTest, ASecondIntakeWaitsUntilTheFirstHasCopied) {
   // The paper staging waits while a paper upload runs, still inside the intake.
   g_paperUploading.store(true);
   std::thread first([paper] {
-    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(testJniEnv(), nullptr, paper, nullptr);
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(testJniEnv(), nullptr, paper,
+                                                                         nullptr);
   });
   while (lockCount(paper) == 0) usleep(100);  // the first intake holds the pixels
   std::atomic<bool> secondDone{false};

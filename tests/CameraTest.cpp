@@ -77,9 +77,10 @@ TEST_F(CameraTest, FirstInitViewSetsViewportCameraAndFixedState) {
   EXPECT_EQ(bits(effect.tanHalfFov), 0x3e06cfeau);
 
   // Columns (d, 0, 0, 0), (0, s, 0, 0), (0, 0, -1.0002, -1), (0, 0, -d x -1.0002 - 0.20002, d).
-  const float expected[16] = {kD, 0, 0, 0, 0, kS, 0, 0, 0, 0, kDepthScale, -1.0f,
-                              0,  0, (-kD) * kDepthScale + kDepthOffset, kD};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(bits(effect.viewProjMatrix[i]), bits(expected[i])) << "element " << i;
+  const float expected[16] = {
+      kD, 0, 0, 0, 0, kS, 0, 0, 0, 0, kDepthScale, -1.0f, 0, 0, (-kD) * kDepthScale + kDepthOffset, kD};
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(bits(effect.viewProjMatrix[i]), bits(expected[i])) << "element " << i;
   EXPECT_NEAR(expected[14], 7.397f, 0.001f);
 
   GLfloat sent[16] = {};

@@ -162,7 +162,8 @@ TEST_F(DrawTest, OddWidthRgb565BitmapShowsItsOwnPicture) {
       const int x = (2 * column + 1) * kWidth / 6, y = (2 * row + 1) * kHeight / 4;
       const Rgba actual = pixelAt(x, y);
       for (int c = 0; c < 4; ++c) {
-        EXPECT_NEAR(actual[c], expected[row][column][c], 8) << "texel " << column << "," << row << " channel " << c;
+        EXPECT_NEAR(actual[c], expected[row][column][c], 8)
+            << "texel " << column << "," << row << " channel " << c;
       }
     }
   }
@@ -173,7 +174,8 @@ TEST_F(DrawTest, PaddedRowsShowTheirOwnPicture) {
   std::vector<uint8_t> rgba(32, 255);
   const Rgba rgbaPixels[2][3] = {{kRed, {0, 255, 0, 255}, kBlue}, {kBlue, kRed, {0, 255, 0, 255}}};
   for (int row = 0; row < 2; ++row) {
-    for (int column = 0; column < 3; ++column) std::memcpy(&rgba[row * 16 + column * 4], rgbaPixels[row][column].data(), 4);
+    for (int column = 0; column < 3; ++column)
+      std::memcpy(&rgba[row * 16 + column * 4], rgbaPixels[row][column].data(), 4);
   }
   uint16_t rgb[8];
   for (uint16_t& word : rgb) word = 0xFFFF;
@@ -196,7 +198,8 @@ TEST_F(DrawTest, PaddedRowsShowTheirOwnPicture) {
     for (int row = 0; row < 2; ++row) {
       for (int column = 0; column < 3; ++column) {
         const Rgba actual = pixelAt((2 * column + 1) * kWidth / 6, (2 * row + 1) * kHeight / 4);
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(actual[c], rgbaPixels[row][column][c], 8) << column << "," << row;
+        for (int c = 0; c < 4; ++c)
+          EXPECT_NEAR(actual[c], rgbaPixels[row][column][c], 8) << column << "," << row;
       }
     }
   }
@@ -280,7 +283,8 @@ TEST_F(DrawTest, LatestStagingWinsAndReplacesTheTexture) {
 TEST_F(DrawTest, BackBitmapGetsItsOwnTextureButFrontFacesShowTheFront) {
   std::vector<uint8_t> front = solidRgba(2, 2, kRed);
   const uint16_t back[] = {rgb565(0, 0, 31), rgb565(0, 0, 31), rgb565(0, 0, 31)};
-  ASSERT_EQ(effect->SetPaperBitmap(2, 2, kRgba8888, front.data(), 3, 1, kRgb565, const_cast<uint16_t*>(back)), 1);
+  ASSERT_EQ(effect->SetPaperBitmap(2, 2, kRgba8888, front.data(), 3, 1, kRgb565, const_cast<uint16_t*>(back)),
+            1);
   EXPECT_TRUE(effect->hasBackBitmap);
   setUpSheet(0.25f, 0.25f, 0.5f, 0.5f);
   uploadAndDraw();

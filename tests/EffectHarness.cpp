@@ -62,7 +62,8 @@ std::vector<int> RecordingListener::codes() const {
   auto array = static_cast<jintArray>(env->CallStaticObjectMethod(recorder, codesMethod));
   checkRecorderCall(env);
   std::vector<int> out(static_cast<size_t>(env->GetArrayLength(array)));
-  if (!out.empty()) env->GetIntArrayRegion(array, 0, static_cast<jsize>(out.size()), reinterpret_cast<jint*>(out.data()));
+  if (!out.empty())
+    env->GetIntArrayRegion(array, 0, static_cast<jsize>(out.size()), reinterpret_cast<jint*>(out.data()));
   env->DeleteLocalRef(array);
   env->DeleteLocalRef(recorder);
   return out;

@@ -47,12 +47,18 @@ TEST(EffectRecord, NewInstanceHasItsDefaults) {
     const char* name;
     float value, expected;
   } floats[] = {
-      {"modelWidth", effect.modelWidth, 1.0f},       {"modelHeight", effect.modelHeight, 1.0f},
-      {"contentWidth", effect.contentWidth, 1.0f},   {"contentHeight", effect.contentHeight, 1.0f},
-      {"crumpleDuration", effect.crumpleDuration, 1.0f}, {"ballScale", effect.ballScale, 1.0f},
-      {"dropTime", effect.dropTime, 1.0f},           {"modelLeft", effect.modelLeft, 0.0f},
-      {"contentLeft", effect.contentLeft, 0.0f},     {"throwDirX", effect.throwDirX, 0.0f},
-      {"cameraDistance", effect.cameraDistance, 0.0f}, {"viewParam3", effect.viewParam3, 0.0f},
+      {"modelWidth", effect.modelWidth, 1.0f},
+      {"modelHeight", effect.modelHeight, 1.0f},
+      {"contentWidth", effect.contentWidth, 1.0f},
+      {"contentHeight", effect.contentHeight, 1.0f},
+      {"crumpleDuration", effect.crumpleDuration, 1.0f},
+      {"ballScale", effect.ballScale, 1.0f},
+      {"dropTime", effect.dropTime, 1.0f},
+      {"modelLeft", effect.modelLeft, 0.0f},
+      {"contentLeft", effect.contentLeft, 0.0f},
+      {"throwDirX", effect.throwDirX, 0.0f},
+      {"cameraDistance", effect.cameraDistance, 0.0f},
+      {"viewParam3", effect.viewParam3, 0.0f},
   };
   for (const auto& f : floats) EXPECT_EQ(f.value, f.expected) << f.name;
   EXPECT_EQ(effect.viewWidth, 0);
@@ -71,10 +77,10 @@ TEST(EffectRecord, ConstructionForgetsGlNamesWithoutTouchingTheShadowTexture) {
   g_shadowUploading = true;
 
   PaperEffect effect;
-  const GLuint resetNames[] = {g_program,     g_indexBuffer,  g_normalBuffer, g_texCoordBuffer,
+  const GLuint resetNames[] = {g_program,        g_indexBuffer,  g_normalBuffer, g_texCoordBuffer,
                                g_positionBuffer, g_frontTexture, g_backTexture};
   for (GLuint name : resetNames) EXPECT_EQ(name, 0u);
-  const GLint resetLocations[] = {g_attrTexCoord, g_attrNormal,  g_attrPosition,       g_uniViewProj,
+  const GLint resetLocations[] = {g_attrTexCoord, g_attrNormal, g_attrPosition,     g_uniViewProj,
                                   g_uniModel,     g_uniTexture, g_uniBackFaceColor, g_uniAlpha};
   for (GLint location : resetLocations) EXPECT_EQ(location, 0);
   EXPECT_FALSE(g_paperUploading.load());
@@ -137,7 +143,7 @@ TEST_F(ClockTest, ElapsedTimesAreWrappingDifferences) {
   const struct {
     uint32_t start, now, elapsed;
   } cases[] = {
-      {1000, 1000, 0},                     // same millisecond
+      {1000, 1000, 0},  // same millisecond
       {1000, 1250, 250},
       {0xFFFFFF00u, 0x00000100u, 0x200u},  // across the 32-bit wrap
       {86399900u, 86400100u, 200u},        // across a UTC midnight: no jump
@@ -170,8 +176,8 @@ TEST(Clock, MonotonicReadingsNeverGoBack) {
 }
 
 TEST(Clock, CountsConvertToTheCorrectlyRoundedFloat) {
-  const uint32_t counts[] = {0u, 1u, 65535u, 65536u, 16777216u, 16777217u, 16777219u,
-                             123456789u, 0x80000001u, 0xFFFFFFFFu};
+  const uint32_t counts[] = {0u,        1u,        65535u,     65536u,      16777216u,
+                             16777217u, 16777219u, 123456789u, 0x80000001u, 0xFFFFFFFFu};
   for (uint32_t count : counts) {
     EXPECT_EQ(millisecondsToFloat(count), static_cast<float>(static_cast<double>(count))) << count;
   }

@@ -36,7 +36,8 @@ class FrameUpdate : public ::testing::Test {
   bool isFlat() const {
     for (int i = 0; i < kFloats; i += 3) {
       if (effect->vtxPosition[i] != vtx_p_g0[i] + crumple::kShiftX ||
-          effect->vtxPosition[i + 1] != vtx_p_g0[i + 1] + crumple::kShiftY || effect->vtxNormal[i + 2] != 1.0f) {
+          effect->vtxPosition[i + 1] != vtx_p_g0[i + 1] + crumple::kShiftY ||
+          effect->vtxNormal[i + 2] != 1.0f) {
         return false;
       }
     }
@@ -53,9 +54,7 @@ class FrameUpdate : public ::testing::Test {
 };
 
 TEST_F(FrameUpdate, NothingHappensUntilViewAndModelAreReady) {
-  const struct {
-    bool view, model;
-  } cases[] = {{false, false}, {true, false}, {false, true}};
+  const struct { bool view, model; } cases[] = {{false, false}, {true, false}, {false, true}};
   for (const auto& c : cases) {
     effect->viewReady = c.view;
     effect->modelReady = c.model;
@@ -142,7 +141,8 @@ TEST_F(FrameUpdate, GestureCrumpleReleasedHalfwayCrumplesInFlightAndReportsTwo) 
   const struct {
     uint32_t ms;
     bool crumpling, flying;
-  } rows[] = {{0, true, false}, {250, true, false}, {500, true, true}, {750, true, true}, {1000, false, true}};
+  } rows[] = {
+      {0, true, false}, {250, true, false}, {500, true, true}, {750, true, true}, {1000, false, true}};
   std::vector<float> shape;
   for (const auto& row : rows) {
     stepAt(row.ms);

@@ -37,14 +37,16 @@ class HostBitmapTest : public ::testing::Test {
     return env->GetStaticObjectField(configClass, field);
   }
   jobject create(int width, int height, const char* configName) {
-    jmethodID create = env->GetStaticMethodID(bitmapClass, "createBitmap",
-                                              "(IILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
+    jmethodID create = env->GetStaticMethodID(
+        bitmapClass, "createBitmap", "(IILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
     return checked(env->CallStaticObjectMethod(bitmapClass, create, width, height, config(configName)));
   }
   jobject createPadded(int width, int height, int rowBytes, const char* configName) {
-    jmethodID create = env->GetStaticMethodID(bitmapClass, "hostCreatePaddedBitmap",
-                                              "(IIILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
-    return checked(env->CallStaticObjectMethod(bitmapClass, create, width, height, rowBytes, config(configName)));
+    jmethodID create =
+        env->GetStaticMethodID(bitmapClass, "hostCreatePaddedBitmap",
+                               "(IIILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
+    return checked(
+        env->CallStaticObjectMethod(bitmapClass, create, width, height, rowBytes, config(configName)));
   }
   void recycle(jobject bitmap) {
     env->CallVoidMethod(bitmap, env->GetMethodID(bitmapClass, "recycle", "()V"));
@@ -59,7 +61,9 @@ class HostBitmapTest : public ::testing::Test {
     EXPECT_FALSE(env->ExceptionCheck());
     return result;
   }
-  jint lockCount(jobject bitmap) { return env->GetIntField(bitmap, env->GetFieldID(bitmapClass, "lockCount", "I")); }
+  jint lockCount(jobject bitmap) {
+    return env->GetIntField(bitmap, env->GetFieldID(bitmapClass, "lockCount", "I"));
+  }
 
   JNIEnv* env = nullptr;
   jclass bitmapClass = nullptr;

@@ -2,8 +2,8 @@
 // lookup, and the sizes that shrink the sheet and its shadow.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -170,10 +170,12 @@ TEST(KeyframeAnimation, SheetShrinksOnlyAboveShrinkStart) {
     fillSizes(*effect);
     effect->vertexAnimation(c.fraction);
     if (!c.shrinks) {
-      for (float value : {effect->crumpleScale, effect->aspectScaleX, effect->aspectScaleY, effect->depthScale}) {
+      for (float value :
+           {effect->crumpleScale, effect->aspectScaleX, effect->aspectScaleY, effect->depthScale}) {
         EXPECT_EQ(value, 1.0f) << c.fraction;
       }
-      for (float value : {effect->planeScaleX, effect->planeScaleY, effect->planeOffsetX, effect->planeOffsetY}) {
+      for (float value :
+           {effect->planeScaleX, effect->planeScaleY, effect->planeOffsetX, effect->planeOffsetY}) {
         EXPECT_EQ(value, 43.0f) << c.fraction;  // the plane transform is kept
       }
       continue;
@@ -235,10 +237,12 @@ TEST(KeyframeAnimation, DeleteModesTouchNoSizeField) {
       auto effect = effectPlaying(set);
       fillSizes(*effect);
       effect->vertexAnimation(fraction);
-      for (float value : {effect->crumpleScale, effect->aspectScaleX, effect->aspectScaleY, effect->depthScale}) {
+      for (float value :
+           {effect->crumpleScale, effect->aspectScaleX, effect->aspectScaleY, effect->depthScale}) {
         EXPECT_EQ(value, 42.0f) << set.name << " " << fraction;
       }
-      for (float value : {effect->planeScaleX, effect->planeScaleY, effect->planeOffsetX, effect->planeOffsetY}) {
+      for (float value :
+           {effect->planeScaleX, effect->planeScaleY, effect->planeOffsetX, effect->planeOffsetY}) {
         EXPECT_EQ(value, 43.0f) << set.name << " " << fraction;
       }
       EXPECT_EQ(effect->shadowScale, 44.0f) << set.name << " " << fraction;

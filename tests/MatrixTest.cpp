@@ -104,7 +104,8 @@ TEST(Matrix, LogPrintsOneColumnPerLine) {
   const std::vector<LogLine> lines = log.lines();
   ASSERT_EQ(lines.size(), 4u);
   const char* expected[] = {"\t1.000000 0.000000 0.000000 0.000000", "\t0.000000 1.000000 0.000000 0.000000",
-                            "\t0.000000 0.000000 1.000000 0.000000", "\t-2.500000 0.000000 0.000000 1.000000"};
+                            "\t0.000000 0.000000 1.000000 0.000000",
+                            "\t-2.500000 0.000000 0.000000 1.000000"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(lines[i].text, expected[i]);
     EXPECT_EQ(lines[i].priority, 4);
@@ -116,9 +117,9 @@ TEST(CropValue, TestsTheLowerBoundFirst) {
   const struct {
     float value, min, max, expected;
   } cases[] = {
-      {-0.5f, 0, 1, 0}, {1.5f, 0, 1, 1}, {0.25f, 0, 1, 0.25f}, {0, 0, 1, 0}, {1, 0, 1, 1},
-      {4, 5, 3, 5},     // min above max: a value below min gives min
-      {6, 5, 3, 3},     // ... any other value the smaller of max and value
+      {-0.5f, 0, 1, 0}, {1.5f, 0, 1, 1}, {0.25f, 0, 1, 0.25f},
+      {0, 0, 1, 0},     {1, 0, 1, 1},    {4, 5, 3, 5},  // min above max: a value below min gives min
+      {6, 5, 3, 3},                                     // ... any other value the smaller of max and value
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cropValue(c.value, c.min, c.max), c.expected) << c.value << " in " << c.min << ".." << c.max;

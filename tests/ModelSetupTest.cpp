@@ -21,8 +21,8 @@ constexpr int kVertices = crumple::kVertices;
 // A gesture-mode set-up of the whole picture over the item (0.1, 0.2, 0.8, 0.25).
 int initGesture(PaperEffect& e, float contentLeft = 0, float contentTop = 0, float contentWidth = 1,
                 float contentHeight = 1, int orientation = 0, int mode = 0) {
-  return e.InitModel(0.1f, 0.2f, 0.8f, 0.25f, 0.0f, contentLeft, contentTop, contentWidth, contentHeight, true,
-                     orientation, mode);
+  return e.InitModel(0.1f, 0.2f, 0.8f, 0.25f, 0.0f, contentLeft, contentTop, contentWidth, contentHeight,
+                     true, orientation, mode);
 }
 
 TEST(ModelSetup, ContentRectanglesGiveMarginsPlaneAndPictureMapping) {
@@ -34,7 +34,7 @@ TEST(ModelSetup, ContentRectanglesGiveMarginsPlaneAndPictureMapping) {
       {0.1f, 0.1f, 0.8f, 0.8f, 0.1f, 0.1f, 0.1f, 0.1f},
       {0.2f, 0.2f, 0.6f, 0.6f, 0.12f, 0.12f, 0.12f, 0.12f},  // cropped to maxPaperMargin
       {0.05f, 0.0f, 0.9f, 0.7f, 0.05f, 0.05f, 0.0f, 0.12f},
-      {-0.1f, 0.3f, 1.2f, 0.5f, 0.0f, 0.0f, 0.12f, 0.12f},   // outside 0..1: cropped to 0
+      {-0.1f, 0.3f, 1.2f, 0.5f, 0.0f, 0.0f, 0.12f, 0.12f},  // outside 0..1: cropped to 0
   };
   for (const auto& c : cases) {
     auto effect = newEffect();
@@ -185,8 +185,8 @@ TEST(ModelSetup, SetUpRestoresDefaultsAndClearsEarlierAnimations) {
   ASSERT_EQ(initGesture(*effect), 1);
   const PaperEffect& e = *effect;
   EXPECT_TRUE(e.modelReady);
-  for (bool flag : {e.crumpleRunning, e.throwRunning, e.throwDone, e.normalDeleteRunning, e.normalDeleteDone,
-                    e.isDrop}) {
+  for (bool flag :
+       {e.crumpleRunning, e.throwRunning, e.throwDone, e.normalDeleteRunning, e.normalDeleteDone, e.isDrop}) {
     EXPECT_FALSE(flag);
   }
   EXPECT_EQ(e.frameCount, 0);
@@ -198,18 +198,20 @@ TEST(ModelSetup, SetUpRestoresDefaultsAndClearsEarlierAnimations) {
     EXPECT_EQ(one, 1.0f);
   }
   EXPECT_EQ(e.shadowScale, 1.4f);
-  const float defaults[] = {e.crumpleTimeScale, e.shadowDepth,   e.releaseThreshold, e.shrinkStart,
-                            e.shadowShrinkStart, e.shadowShrinkEnd, e.shadowScaleFlat, e.shadowScaleBall,
-                            e.shadowOffsetX,     e.shadowOffsetY, e.throwSpeedFactor, e.spinFactor,
-                            e.flightBounds,      e.maxPaperMargin, e.fadeStart};
-  const float expected[] = {1.0f, -0.3f, 0.5f, 0.6f, 0.5f, 0.8f, 1.4f, 0.7f, 0.03f, 0.04f, 0.7f, 0.08f,
-                            2.0f, 0.12f, 0.5f};
-  for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); ++i) EXPECT_EQ(defaults[i], expected[i]) << i;
+  const float defaults[] = {e.crumpleTimeScale,  e.shadowDepth,     e.releaseThreshold, e.shrinkStart,
+                            e.shadowShrinkStart, e.shadowShrinkEnd, e.shadowScaleFlat,  e.shadowScaleBall,
+                            e.shadowOffsetX,     e.shadowOffsetY,   e.throwSpeedFactor, e.spinFactor,
+                            e.flightBounds,      e.maxPaperMargin,  e.fadeStart};
+  const float expected[] = {1.0f,  -0.3f, 0.5f, 0.6f,  0.5f, 0.8f,  1.4f, 0.7f,
+                            0.03f, 0.04f, 0.7f, 0.08f, 2.0f, 0.12f, 0.5f};
+  for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); ++i)
+    EXPECT_EQ(defaults[i], expected[i]) << i;
   EXPECT_EQ(e.backColorPixelIndex, 0);
 
   int notFlat = 0;
   for (int i = 0; i < 3 * kVertices; i += 3) {
-    if (e.vtxPosition[i] != vtx_p_g0[i] + crumple::kShiftX || e.vtxPosition[i + 1] != vtx_p_g0[i + 1] + crumple::kShiftY ||
+    if (e.vtxPosition[i] != vtx_p_g0[i] + crumple::kShiftX ||
+        e.vtxPosition[i + 1] != vtx_p_g0[i + 1] + crumple::kShiftY ||
         e.vtxPosition[i + 2] != vtx_p_g0[i + 2] || e.vtxNormal[i] != 0.0f || e.vtxNormal[i + 1] != 0.0f ||
         e.vtxNormal[i + 2] != 1.0f) {
       ++notFlat;
@@ -249,7 +251,8 @@ TEST(ModelSetup, RefusedRectanglesLogAndChangeNothing) {
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
     float width, height;
-  } cases[] = {{0.0f, 0.5f}, {0.5f, 0.0f}, {-0.5f, 0.5f}, {0.5f, -1.0f}, {nan, 0.5f}, {0.5f, nan}, {inf, 0.5f}};
+  } cases[] = {{0.0f, 0.5f}, {0.5f, 0.0f}, {-0.5f, 0.5f}, {0.5f, -1.0f},
+               {nan, 0.5f},  {0.5f, nan},  {inf, 0.5f}};
   for (const auto& c : cases) {
     auto effect = newEffect();
     ASSERT_EQ(effect->InitModel(0.1f, 0.2f, 0.8f, 0.25f, 0.3f, 0, 0, 1, 1, true, 90, 7), 1);
@@ -298,7 +301,8 @@ TEST(ModelSetup, FirstModelMatrixPlacesTheSheetOnTheItem) {
     matrixMultiply(plane, plane0, turn);
     matrixMultiply(ts, t, s);
     matrixMultiply(expected, ts, plane);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(e.modelMatrix[i], expected[i], 1e-6f) << orientation << " [" << i << "]";
+    for (int i = 0; i < 16; ++i)
+      EXPECT_NEAR(e.modelMatrix[i], expected[i], 1e-6f) << orientation << " [" << i << "]";
   }
 
   // Turned by 90 the mesh's +x points down the screen.

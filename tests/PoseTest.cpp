@@ -65,7 +65,7 @@ TEST(Pose, ThrowLawAddsItsSpinOnEveryCallAndTheLinearLawIsIdempotent) {
     deleted->StartNormalDeleteAnimation(1.0f);
     deleted->modelTransform(0.5f);
     const float x = deleted->moveX, y = deleted->moveY, angle = deleted->spinAngle;
-    EXPECT_EQ(x, 0.8f);                  // 2 * w * 0.5
+    EXPECT_EQ(x, 0.8f);  // 2 * w * 0.5
     EXPECT_EQ(angle, 12.5f);
     deleted->modelTransform(0.5f);
     EXPECT_EQ(deleted->moveX, x);

@@ -80,13 +80,18 @@ TEST_F(ProgramTest, InitializeBuildsTheProgramAndLeavesNothingBound) {
     GLint stored;
     bool attribute;
   } locations[] = {
-      {"a_vPosition", g_attrPosition, true},     {"a_vTexCoord", g_attrTexCoord, true},
-      {"a_vNormal", g_attrNormal, true},         {"u_sTexture", g_uniTexture, false},
-      {"u_mModel", g_uniModel, false},           {"u_mViewProj", g_uniViewProj, false},
-      {"u_vBackFaceColor", g_uniBackFaceColor, false}, {"u_fAlpha", g_uniAlpha, false},
+      {"a_vPosition", g_attrPosition, true},
+      {"a_vTexCoord", g_attrTexCoord, true},
+      {"a_vNormal", g_attrNormal, true},
+      {"u_sTexture", g_uniTexture, false},
+      {"u_mModel", g_uniModel, false},
+      {"u_mViewProj", g_uniViewProj, false},
+      {"u_vBackFaceColor", g_uniBackFaceColor, false},
+      {"u_fAlpha", g_uniAlpha, false},
   };
   for (const auto& l : locations) {
-    const GLint actual = l.attribute ? glGetAttribLocation(g_program, l.name) : glGetUniformLocation(g_program, l.name);
+    const GLint actual =
+        l.attribute ? glGetAttribLocation(g_program, l.name) : glGetUniformLocation(g_program, l.name);
     EXPECT_EQ(l.stored, actual) << l.name;
     EXPECT_GE(l.stored, 0) << l.name;
   }
@@ -178,7 +183,8 @@ TEST_F(ProgramTest, ShaderThatFailsToCompileFailsInitializeWithTheDriversText) {
     const std::vector<LogLine> lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].priority, ANDROID_LOG_ERROR);
-    EXPECT_EQ(lines[0].text, "Could not compile shader " + std::to_string(c.typeNumber) + ":\n" + driverText + "\n");
+    EXPECT_EQ(lines[0].text,
+              "Could not compile shader " + std::to_string(c.typeNumber) + ":\n" + driverText + "\n");
     EXPECT_EQ(lines[1].priority, ANDROID_LOG_ERROR);
     EXPECT_EQ(lines[1].text, "Could not create program.");
   }

@@ -65,8 +65,8 @@ std::string EffectGlTest::checkRectangle(int x0, int y0, int x1, int y1, Rgba in
       const uint8_t* p = &frame[(static_cast<size_t>(y) * kWidth + x) * 4];
       if (p[0] != expected[0] || p[1] != expected[1] || p[2] != expected[2] || p[3] != expected[3]) {
         std::ostringstream out;
-        out << "pixel (" << x << ", " << y << ") " << (in ? "inside" : "outside") << " is (" << int{p[0]} << ", "
-            << int{p[1]} << ", " << int{p[2]} << ", " << int{p[3]} << ")";
+        out << "pixel (" << x << ", " << y << ") " << (in ? "inside" : "outside") << " is (" << int{p[0]}
+            << ", " << int{p[1]} << ", " << int{p[2]} << ", " << int{p[3]} << ")";
         return out.str();
       }
     }

@@ -77,7 +77,8 @@ extern "C" __attribute__((visibility("default"))) int AndroidBitmap_lockPixels(J
   return ANDROID_BITMAP_RESULT_SUCCESS;
 }
 
-extern "C" __attribute__((visibility("default"))) int AndroidBitmap_unlockPixels(JNIEnv* env, jobject jbitmap) {
+extern "C" __attribute__((visibility("default"))) int AndroidBitmap_unlockPixels(JNIEnv* env,
+                                                                                 jobject jbitmap) {
   if (env == nullptr || jbitmap == nullptr) return ANDROID_BITMAP_RESULT_BAD_PARAMETER;
   if (env->ExceptionCheck()) return ANDROID_BITMAP_RESULT_JNI_EXCEPTION;
   jclass bitmapClass = env->FindClass("android/graphics/Bitmap");

@@ -23,7 +23,8 @@ extern "C" {
 // Creates the context and makes it current on the calling thread; the handle or an
 // exception.
 JNIEXPORT jlong JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nativeCreate(JNIEnv* env, jclass,
-                                                                                          jint width, jint height) {
+                                                                                          jint width,
+                                                                                          jint height) {
   auto* context = new HostGlContext();
   if (!context->create(width, height)) {
     const std::string message = "offscreen GL context: " + context->error();
@@ -40,15 +41,15 @@ JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nati
 }
 
 // Copies the framebuffer, RGBA rows top to bottom, into rgba (width x height x 4 bytes).
-JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nativeReadPixels(JNIEnv* env, jclass,
-                                                                                             jlong handle,
-                                                                                             jbyteArray rgba) {
+JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nativeReadPixels(
+    JNIEnv* env, jclass, jlong handle, jbyteArray rgba) {
   const std::vector<uint8_t> pixels = fromHandle(handle)->readPixels();
   if (env->GetArrayLength(rgba) != static_cast<jsize>(pixels.size())) {
     throwRuntime(env, "pixel array does not match the surface size");
     return;
   }
-  env->SetByteArrayRegion(rgba, 0, static_cast<jsize>(pixels.size()), reinterpret_cast<const jbyte*>(pixels.data()));
+  env->SetByteArrayRegion(rgba, 0, static_cast<jsize>(pixels.size()),
+                          reinterpret_cast<const jbyte*>(pixels.data()));
 }
 
 }  // extern "C"

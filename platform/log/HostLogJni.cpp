@@ -40,8 +40,9 @@ jstring asciiString(JNIEnv* env, const std::string& text) {
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostLog_nativeCapture(JNIEnv*, jclass, jboolean on,
-                                                                                   jboolean echo) {
+JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostLog_nativeCapture(JNIEnv*, jclass,
+                                                                                    jboolean on,
+                                                                                    jboolean echo) {
   {
     std::lock_guard<std::mutex> lock(g_linesMutex);
     g_lines.clear();
@@ -51,7 +52,8 @@ JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostLog_nativeCapt
 }
 
 // The lines collected since the last drain, three strings each: priority, tag, text.
-JNIEXPORT jobjectArray JNICALL Java_com_mox_android_visualeffect_host_HostLog_nativeDrain(JNIEnv* env, jclass) {
+JNIEXPORT jobjectArray JNICALL Java_com_mox_android_visualeffect_host_HostLog_nativeDrain(JNIEnv* env,
+                                                                                          jclass) {
   std::vector<Line> lines;
   {
     std::lock_guard<std::mutex> lock(g_linesMutex);
