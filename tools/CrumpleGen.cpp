@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -557,7 +558,8 @@ bool segmentHitsTriangle(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3
 }
 
 // Pairs of triangles that share no vertex and intersect.
-int intersectingPairs(const std::vector<Vec3>& p, const std::vector<uint16_t>& tri) {
+int intersectingPairs(const std::vector<Vec3>& p, const std::vector<uint16_t>& tri,
+                      std::vector<std::pair<int, int>>* pairs = nullptr) {
   Vec3 lo(1e9, 1e9, 1e9), hi(-1e9, -1e9, -1e9);
   for (auto& q : p)
     for (int c = 0; c < 3; ++c) {
@@ -608,7 +610,10 @@ int intersectingPairs(const std::vector<Vec3>& p, const std::vector<uint16_t>& t
               hit = segmentHitsTriangle(p[tf[k]], p[tf[(k + 1) % 3]], p[tg[0]], p[tg[1]], p[tg[2]]) ||
                     segmentHitsTriangle(p[tg[k]], p[tg[(k + 1) % 3]], p[tf[0]], p[tf[1]], p[tf[2]]);
             }
-            if (hit) ++count;
+            if (hit) {
+              ++count;
+              if (pairs) pairs->push_back({f, g});
+            }
           }
         }
   }
@@ -690,22 +695,32 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kV; ++i) rest[i] = {mesh.rest[i].x, mesh.rest[i].y, 0};
 
   std::vector<Set> sets(4);
+  // g0 and g1 simulate side by side, one thread each (each run is deterministic on its own).
+  std::vector<std::vector<Vec3>> raws[2];
+  std::vector<std::thread> runs;
   for (int g = 0; g < 2; ++g) {
     Set& s = sets[g];
     s.name = g == 0 ? "g0" : "g1";
     s.K = 9;
     s.boxes = g == 0 ? kG0Boxes : kG1Boxes;
-    tools::SimParams prm = g == 0 ? tools::SimParams::ball() : tools::SimParams::looseBall();
-    std::vector<tools::Box3> targets;
-    for (int k = 0; k < 9; ++k) {
-      tools::Box3 b;
-      for (int c = 0; c < 3; ++c) {
-        b.lo[c] = s.boxes[k].lo[c];
-        b.hi[c] = s.boxes[k].hi[c];
+    runs.emplace_back([&, g] {
+      const tools::SimParams prm = g == 0 ? tools::SimParams::ball() : tools::SimParams::looseBall();
+      std::vector<tools::Box3> targets;
+      for (int k = 0; k < 9; ++k) {
+        tools::Box3 b;
+        for (int c = 0; c < 3; ++c) {
+          b.lo[c] = sets[g].boxes[k].lo[c];
+          b.hi[c] = sets[g].boxes[k].hi[c];
+        }
+        targets.push_back(b);
       }
-      targets.push_back(b);
-    }
-    std::vector<std::vector<Vec3>> raw = tools::simulateCrumple(rest, mesh.tri, targets, prm);
+      raws[g] = tools::simulateCrumple(rest, mesh.tri, targets, prm);
+    });
+  }
+  for (auto& r : runs) r.join();
+  for (int g = 0; g < 2; ++g) {
+    Set& s = sets[g];
+    const std::vector<std::vector<Vec3>>& raw = raws[g];
     s.p.push_back(flat);
     for (int k = 1; k < 9; ++k) {
       std::vector<Vec3> q = raw[k];
@@ -749,6 +764,22 @@ int main(int argc, char** argv) {
       std::printf("%-5s %2d  %-42s  %-42s  %9.6f  %7.4f  %8.3f  %5d\n", s.name.c_str(), k, box, tab, dev,
                   stretchP95(s.p[k], rest, topo), dihedralMedianDeg(s.p[k], mesh.tri, topo),
                   intersectingPairs(s.p[k], mesh.tri));
+      if (std::getenv("DV_GEN_DIAG")) {
+        // Where the intersecting pairs lie in the material: distance of the centroids.
+        std::vector<std::pair<int, int>> pairs;
+        intersectingPairs(s.p[k], mesh.tri, &pairs);
+        int near = 0, mid = 0, far = 0;
+        for (auto& pr : pairs) {
+          Vec3 a, b;
+          for (int i = 0; i < 3; ++i) {
+            a += rest[mesh.tri[3 * pr.first + i]] * (1.0 / 3);
+            b += rest[mesh.tri[3 * pr.second + i]] * (1.0 / 3);
+          }
+          const double d = norm(a - b);
+          (d < 0.1 ? near : d < 0.2 ? mid : far)++;
+        }
+        if (!pairs.empty()) std::printf("      material distance <0.1: %d, <0.2: %d, farther: %d\n", near, mid, far);
+      }
     }
   }
   std::printf("(max dev: largest deviation of the box from the table; p95 e/l: 95th percentile of edge length\n"

@@ -4,10 +4,11 @@
 //   cmake --build <build> --target crumple_look      (writes <build>/crumple_look.png)
 //   <build>/tools/dv_crumple_look out.png [cell pixels]
 //
-// Layout: two rows per set, in the order g0, g1, n, memo; columns are keyframes 0, 1, ...
+// Layout: three rows per set, in the order g0, g1, n, memo; columns are keyframes 0, 1, ...
 // The first row of a set is the effect's own view (straight down the z axis onto the square
 // -1..1); the second row is the same keyframe tilted back by 60 degrees and turned by 25,
-// so the depth of the crumple shows. Both are shaded as the effect's shader shades,
+// so the depth of the crumple shows; the third is the tilted view again, zoomed so the
+// keyframe fills its cell (the small ball up close). All are shaded as the effect's shader shades,
 // 0.8 + 0.2 x |normal z| (in the tilted row, of the normal as seen). The front of the page
 // carries a light grid picture; the back of the page is a plain grey-blue, so folds that
 // show the back are easy to tell.
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
       {"n", nSampling_n, vtx_p_n, vtx_n_n, 0, 0},
       {"memo", nSampling_memo, vtx_p_memo, vtx_n_memo, 0, 0},
   };
-  const int cols = 9, rows = 8;
+  const int cols = 9, rows = 12;
   const int W = cols * cell, H = rows * cell;
   HostGlContext gl;
   if (!gl.create(W, H)) {
@@ -210,15 +211,33 @@ int main(int argc, char** argv) {
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, n);
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, vtx_t_g0);
       for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-      for (int view = 0; view < 2; ++view) {
-        const int row = 2 * s + view;
+      // The zoom of the close-up: the keyframe's bounding sphere fills the cell.
+      float c[3] = {0, 0, 0}, radius = 0;
+      for (int v = 0; v < crumple::kVertices; ++v)
+        for (int a = 0; a < 3; ++a) c[a] += pos[3 * v + a] / crumple::kVertices;
+      for (int v = 0; v < crumple::kVertices; ++v) {
+        const float dx = pos[3 * v] - c[0], dy = pos[3 * v + 1] - c[1], dz = pos[3 * v + 2] - c[2];
+        radius = std::fmax(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
+      }
+      for (int view = 0; view < 3; ++view) {
+        const int row = 3 * s + view;
         const int x0 = k * cell, y0 = H - (row + 1) * cell;  // GL counts rows from the bottom
         glViewport(x0, y0, cell, cell);
         glScissor(x0 + 1, y0 + 1, cell - 2, cell - 2);
-        glClearColor(view == 0 ? 0.20f : 0.13f, view == 0 ? 0.21f : 0.14f, view == 0 ? 0.24f : 0.17f, 1);
+        const float shade = view == 0 ? 0.2f : view == 1 ? 0.13f : 0.09f;
+        glClearColor(shade, shade + 0.01f, shade + 0.04f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const M4 rot = view == 0 ? identity() : mul(rotX(-60), rotZ(25));
-        const M4 mvp = mul(cam, rot);
+        M4 model = rot;
+        if (view == 2) {
+          M4 zoom = identity(), centre = identity();
+          zoom.m[0] = zoom.m[5] = zoom.m[10] = 1.15f / radius;
+          centre.m[12] = -c[0];
+          centre.m[13] = -c[1];
+          centre.m[14] = -c[2];
+          model = mul(zoom, mul(rot, centre));
+        }
+        const M4 mvp = mul(cam, model);
         glUniformMatrix4fv(uMVP, 1, GL_FALSE, mvp.m);
         glUniformMatrix4fv(uRot, 1, GL_FALSE, rot.m);
         glDrawElements(GL_TRIANGLES, crumple::kFaces * 3, GL_UNSIGNED_SHORT, mesh_i_g0);
@@ -232,8 +251,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", out);
     return 1;
   }
-  std::printf("wrote %s (%d x %d): rows g0 front, g0 tilted, g1 front, g1 tilted, n front, n tilted, memo front,"
-              " memo tilted; columns keyframes 0..8\n",
+  std::printf("wrote %s (%d x %d): rows g0, g1, n, memo, each front / tilted / tilted close-up; columns keyframes"
+              " 0..8\n",
               out, W, H);
   return 0;
 }

@@ -1,8 +1,18 @@
 // Offline tools only: the paper simulation that makes the gesture sets g0 and g1.
+//
+// Position-based dynamics of a sheet of paper squeezed by a shrinking container:
+//  - edges may not stretch (hard limit) and resist compression softly, so the sheet buckles
+//    rather than shrinks, yet can take compression below the mesh's resolution;
+//  - bending is a distance across each interior edge with plasticity: small bends spring
+//    back, large ones become creases that stay (flat facets, sharp ridges);
+//  - self-collision keeps a thickness between vertices and triangles and between edges,
+//    with the side taken from the previous (collision-free) step;
+//  - a superellipsoid container centred on each keyframe's target box shrinks from box to
+//    box, and a gentle pull outward along any axis that falls short of the box;
+//  - random fold impulses along random lines start the creases.
 #ifndef DV_TOOLS_CRUMPLE_SIM_H
 #define DV_TOOLS_CRUMPLE_SIM_H
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,29 +26,30 @@ struct Box3 {
 
 struct SimParams {
   uint64_t seed = 1;
-  static SimParams ball() { SimParams p; p.seed = 0x6700; return p; }
-  static SimParams looseBall() { SimParams p; p.seed = 0x6701; return p; }
+  double thickness = 0.018;     // self-collision distance
+  double exclusion = 0.038;     // material distance below which pairs do not collide
+  double foldLimit = 0.35;      // least distance across an edge, of the flat one (about 150 degrees)
+  int approachSteps = 400;      // steps from one keyframe's container to the next
+  int relaxSteps = 150;         // steps at the keyframe's container before the snapshot
+  int iterations = 6;           // constraint iterations per step
+  double compressStiffness = 0.15;
+  double bendStiffness = 0.25;
+  double bendYield = 0.025;     // relative change of the distance across an edge that creases
+  double damping = 0.6;         // share of the velocity kept per step (mostly quasi-static)
+  double noise = 0.004;         // initial out-of-plane noise
+  double exponent[9] = {40, 40, 10, 5, 3.5, 2.8, 2.4, 2.2, 2.2};  // container shape per keyframe
+  double kick = 0.0004;         // speed of the random kicks
+  int kicksPerPhase[9] = {0, 0, 2, 2, 2, 2, 1, 0, 0};
+  double droop = 0;             // keyframe 2: the top of the sheet droops (speed per step)
+  bool verbose = true;
+  static SimParams ball();
+  static SimParams looseBall();
 };
 
-// Returns one raw shape per target box (index 0 the rest shape); the caller fits each to its
-// box. Placeholder: a smooth height field of growing amplitude.
-inline std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
-                                                      const std::vector<uint16_t>& /*tri*/,
-                                                      const std::vector<Box3>& targets,
-                                                      const SimParams& prm) {
-  std::vector<std::vector<Vec3>> out;
-  const double ph = static_cast<double>(prm.seed & 0xff);
-  for (size_t k = 0; k < targets.size(); ++k) {
-    std::vector<Vec3> p = rest;
-    for (auto& q : p) {
-      q.z = k < 2 ? 0.0
-                  : std::sin(3 * q.x + ph) * std::cos(2 * q.y - ph) +
-                        0.5 * std::sin(5 * q.y + 2 * q.x + 1.3 * k);
-    }
-    out.push_back(p);
-  }
-  return out;
-}
+// One raw shape per target box (index 0 and 1: the flat rest shape); the caller fits each
+// to its box.
+std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest, const std::vector<uint16_t>& tri,
+                                               const std::vector<Box3>& targets, const SimParams& prm);
 
 }  // namespace tools
 

@@ -1,0 +1,559 @@
+// Offline tools only: see CrumpleSim.h.
+#include "tools/CrumpleSim.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace tools {
+
+SimParams SimParams::ball() {
+  SimParams p;
+  p.seed = 0x67300001;
+  p.droop = 0.001;
+  p.exponent[2] = 40;  // keyframe 2 spans more than the sheet: no squeeze at the corners
+  return p;
+}
+
+SimParams SimParams::looseBall() {
+  SimParams p;
+  p.seed = 0x67310001;
+  return p;
+}
+
+namespace {
+
+struct Rng {
+  uint64_t s;
+  explicit Rng(uint64_t seed) : s(seed) {}
+  uint64_t next() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  double uniform() { return (next() >> 11) * (1.0 / 9007199254740992.0); }
+  double range(double a, double b) { return a + (b - a) * uniform(); }
+};
+
+// Uniform grid hashed into a fixed table; entries are filled by counting sort. Buckets may
+// mix cells: every candidate is tested by distance anyway.
+class Grid {
+ public:
+  explicit Grid(double cell) : cell_(cell), start_(kBuckets + 1), stamp_() {}
+  int cellOf(double v) const { return static_cast<int>(std::floor(v / cell_)); }
+  static uint32_t bucket(int x, int y, int z) {
+    const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                       static_cast<uint32_t>(z) * 83492791u;
+    return h & (kBuckets - 1);
+  }
+  // Items with their cell ranges [lo, hi] (inclusive) per axis.
+  void build(const std::vector<std::array<int, 6>>& ranges) {
+    std::fill(start_.begin(), start_.end(), 0);
+    for (auto& r : ranges)
+      for (int x = r[0]; x <= r[3]; ++x)
+        for (int y = r[1]; y <= r[4]; ++y)
+          for (int z = r[2]; z <= r[5]; ++z) ++start_[bucket(x, y, z) + 1];
+    for (uint32_t b = 0; b < kBuckets; ++b) start_[b + 1] += start_[b];
+    items_.assign(start_[kBuckets], 0);
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (int i = 0; i < static_cast<int>(ranges.size()); ++i) {
+      auto& r = ranges[i];
+      for (int x = r[0]; x <= r[3]; ++x)
+        for (int y = r[1]; y <= r[4]; ++y)
+          for (int z = r[2]; z <= r[5]; ++z) items_[fill[bucket(x, y, z)]++] = i;
+    }
+    if (stamp_.size() < ranges.size()) stamp_.assign(ranges.size(), 0);
+  }
+  // Calls f(item) once for each item in the cells of the range.
+  template <typename F>
+  void query(const std::array<int, 6>& r, F&& f) {
+    ++tick_;
+    for (int x = r[0]; x <= r[3]; ++x)
+      for (int y = r[1]; y <= r[4]; ++y)
+        for (int z = r[2]; z <= r[5]; ++z) {
+          const uint32_t b = bucket(x, y, z);
+          for (int k = start_[b]; k < start_[b + 1]; ++k) {
+            const int i = items_[k];
+            if (stamp_[i] == tick_) continue;
+            stamp_[i] = tick_;
+            f(i);
+          }
+        }
+  }
+
+ private:
+  static constexpr uint32_t kBuckets = 1u << 16;
+  double cell_;
+  std::vector<int> start_;
+  std::vector<int> items_;
+  std::vector<uint32_t> stamp_;
+  uint32_t tick_ = 0;
+};
+
+struct Container {
+  double c[3], a[3], p;
+};
+
+Container lerp(const Container& x, const Container& y, double t) {
+  Container r;
+  for (int i = 0; i < 3; ++i) {
+    r.c[i] = x.c[i] + (y.c[i] - x.c[i]) * t;
+    r.a[i] = x.a[i] + (y.a[i] - x.a[i]) * t;
+  }
+  r.p = x.p + (y.p - x.p) * t;
+  return r;
+}
+
+// Closest point on triangle abc to p, as barycentric weights (Ericson, Real-Time Collision
+// Detection, 5.1.5).
+void closestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c, double w[3]) {
+  const Vec3 ab = b - a, ac = c - a, ap = p - a;
+  const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) { w[0] = 1; w[1] = 0; w[2] = 0; return; }
+  const Vec3 bp = p - b;
+  const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) { w[0] = 0; w[1] = 1; w[2] = 0; return; }
+  const double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+    const double v = d1 / (d1 - d3);
+    w[0] = 1 - v; w[1] = v; w[2] = 0;
+    return;
+  }
+  const Vec3 cp = p - c;
+  const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) { w[0] = 0; w[1] = 0; w[2] = 1; return; }
+  const double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+    const double v = d2 / (d2 - d6);
+    w[0] = 1 - v; w[1] = 0; w[2] = v;
+    return;
+  }
+  const double va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
+    const double v = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+    w[0] = 0; w[1] = 1 - v; w[2] = v;
+    return;
+  }
+  const double denom = 1.0 / (va + vb + vc);
+  const double v = vb * denom, ww = vc * denom;
+  w[0] = 1 - v - ww; w[1] = v; w[2] = ww;
+}
+
+// Closest points of segments p1q1 and p2q2: parameters s, t (Ericson 5.1.9).
+void closestSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, double* s, double* t) {
+  const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+  const double c = dot(d1, r), b = dot(d1, d2);
+  const double denom = a * e - b * b;
+  double ss = denom > 1e-14 ? std::clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
+  double tt = (b * ss + f) / e;
+  if (tt < 0) {
+    tt = 0;
+    ss = std::clamp(-c / a, 0.0, 1.0);
+  } else if (tt > 1) {
+    tt = 1;
+    ss = std::clamp((b - c) / a, 0.0, 1.0);
+  }
+  *s = ss;
+  *t = tt;
+}
+
+class Sheet {
+ public:
+  Sheet(const std::vector<Vec3>& rest, const std::vector<uint16_t>& tri, const SimParams& prm)
+      : prm_(prm), rest_(rest), tri_(tri), n_(static_cast<int>(rest.size())), grid_(0.05), edgeGrid_(0.05) {
+    x_ = rest;
+    prev_ = rest;
+    // Edges and the bends across interior edges.
+    std::vector<std::array<int, 4>> half;  // a, b (a < b), face, opposite vertex
+    const int F = static_cast<int>(tri.size() / 3);
+    for (int f = 0; f < F; ++f)
+      for (int k = 0; k < 3; ++k) {
+        int a = tri[3 * f + k], b = tri[3 * f + (k + 1) % 3];
+        const int o = tri[3 * f + (k + 2) % 3];
+        if (a > b) std::swap(a, b);
+        half.push_back({a, b, f, o});
+      }
+    std::sort(half.begin(), half.end());
+    for (size_t i = 0; i < half.size(); ++i) {
+      const bool pair = i + 1 < half.size() && half[i][0] == half[i + 1][0] && half[i][1] == half[i + 1][1];
+      edges_.push_back({half[i][0], half[i][1]});
+      edgeRest_.push_back(norm(rest[half[i][0]] - rest[half[i][1]]));
+      if (pair) {
+        bends_.push_back({half[i][3], half[i + 1][3]});
+        const double d = norm(rest[half[i][3]] - rest[half[i + 1][3]]);
+        bendFlat_.push_back(d);
+        bendRest_.push_back(d);
+        ++i;
+      }
+    }
+    // Pairs that are close in the material never collide: within the sheet they are kept
+    // apart by the edges (which cannot shrink below 0.55 of their length), and out of the
+    // plane their side would be a guess.
+    const double rEx = prm.exclusion;
+    exVT_.resize(n_);
+    for (int v = 0; v < n_; ++v)
+      for (int f = 0; f < F; ++f) {
+        const Vec3 &a = rest[tri[3 * f]], &b = rest[tri[3 * f + 1]], &c = rest[tri[3 * f + 2]];
+        const Vec3& p = rest[v];
+        if (p.x < std::min({a.x, b.x, c.x}) - rEx || p.x > std::max({a.x, b.x, c.x}) + rEx) continue;
+        if (p.y < std::min({a.y, b.y, c.y}) - rEx || p.y > std::max({a.y, b.y, c.y}) + rEx) continue;
+        double w[3];
+        closestOnTriangle(p, a, b, c, w);
+        if (norm(p - (a * w[0] + b * w[1] + c * w[2])) < rEx) exVT_[v].push_back(f);
+      }
+    const int E = static_cast<int>(edges_.size());
+    exEE_.resize(E);
+    for (int e = 0; e < E; ++e)
+      for (int g = e + 1; g < E; ++g) {
+        const Vec3 &a = rest[edges_[e][0]], &b = rest[edges_[e][1]];
+        const Vec3 &c = rest[edges_[g][0]], &d = rest[edges_[g][1]];
+        if (std::min(a.x, b.x) > std::max(c.x, d.x) + rEx || std::min(c.x, d.x) > std::max(a.x, b.x) + rEx) continue;
+        if (std::min(a.y, b.y) > std::max(c.y, d.y) + rEx || std::min(c.y, d.y) > std::max(a.y, b.y) + rEx) continue;
+        double ss, tt;
+        closestSegments(a, b, c, d, &ss, &tt);
+        if (norm((a * (1 - ss) + b * ss) - (c * (1 - tt) + d * tt)) < rEx) {
+          exEE_[e].push_back(g);
+          exEE_[g].push_back(e);
+        }
+      }
+    for (auto& l : exEE_) std::sort(l.begin(), l.end());
+    for (int c = 0; c < 3; ++c) fit_[c] = 1.0;
+  }
+
+  void addNoise(Rng& rng, double amp) {
+    // A few smooth random modes in z, so the sheet can leave its plane.
+    for (int m = 0; m < 8; ++m) {
+      const double k = rng.range(2, 9), th = rng.range(0, 6.2832), ph = rng.range(0, 6.2832);
+      const double a = amp * rng.range(0.3, 1.0);
+      for (int i = 0; i < n_; ++i)
+        x_[i].z += a * std::sin(k * std::cos(th) * rest_[i].x + k * std::sin(th) * rest_[i].y + ph);
+    }
+    prev_ = x_;
+  }
+
+  std::vector<Vec3> normals() const { return vertexNormals(x_, tri_); }
+
+  // A kick: a smooth random velocity along the normals, a few material wavelengths across.
+  void kick(Rng& rng, double speed) {
+    const std::vector<Vec3> nv = normals();
+    for (int m = 0; m < 4; ++m) {
+      const double th = rng.range(0, 6.2832), k = rng.range(3.0, 9.0), ph = rng.range(0, 6.2832);
+      const double kx = k * std::cos(th), ky = k * std::sin(th), a = speed * rng.range(-1, 1);
+      for (int i = 0; i < n_; ++i) prev_[i] -= nv[i] * (a * std::sin(kx * rest_[i].x + ky * rest_[i].y + ph));
+    }
+  }
+
+  // Keyframe 2 of g0: the top of the sheet (in the material) droops, turning about a line
+  // across it, and the bottom edge lifts a little the same way: two hinge-like bends, each
+  // spread over a narrow band, until the sheet spans the target's depth. rate: radians a step.
+  void droop(const Container& target, double rate) {
+    double lo[3], hi[3];
+    extents(lo, hi);
+    const bool down = lo[2] > target.c[2] - target.a[2], up = hi[2] < target.c[2] + target.a[2];
+    auto turn = [&](int i, double yh, double a) {
+      const double dy = x_[i].y - yh, dz = x_[i].z, c = std::cos(a), sn = std::sin(a);
+      x_[i].y = yh + dy * c + dz * sn;
+      x_[i].z = -dy * sn + dz * c;
+    };
+    for (int i = 0; i < n_; ++i) {
+      const double ry = rest_[i].y;
+      if (down && ry > 0.35) {
+        const double t = std::min(1.0, (ry - 0.35) / 0.15);
+        turn(i, 0.35, rate * t * t * (3 - 2 * t));
+      }
+      if (up && ry < -0.7) {
+        const double t = std::min(1.0, (-0.7 - ry) / 0.15);
+        turn(i, -0.7, rate * 0.6 * t * t * (3 - 2 * t));
+      }
+    }
+  }
+
+  void step(const Container& target, bool pullOut, double droopRate) {
+    // The container follows the target box, widened or narrowed per axis until the sheet's
+    // extent matches the box (the sheet presses on the walls that squeeze it).
+    Container box = target;
+    for (int c = 0; c < 3; ++c) box.a[c] = target.a[c] * fit_[c];
+    for (int i = 0; i < n_; ++i) {
+      const Vec3 v = (x_[i] - prev_[i]) * prm_.damping;
+      prev_[i] = x_[i];
+      x_[i] += v;
+    }
+    if (droopRate > 0) droop(target, droopRate);
+    if (pullOut) pullToBox(target, droopRate > 0);
+    for (int it = 0; it < prm_.iterations; ++it) {
+      solveEdges();
+      solveBends();
+      contain(box);
+    }
+    collide(stepCount_ % 2 == 0);
+    ++stepCount_;
+    creaseUpdate();
+    adaptFit(target);
+  }
+
+  const std::vector<Vec3>& positions() const { return x_; }
+
+ private:
+  void solveEdges() {
+    for (size_t e = 0; e < edges_.size(); ++e) {
+      const int a = edges_[e][0], b = edges_[e][1];
+      Vec3 d = x_[b] - x_[a];
+      const double l = norm(d);
+      if (l < 1e-12) continue;
+      const double l0 = edgeRest_[e];
+      double k;
+      if (l > l0)
+        k = 1.0;
+      else if (l < 0.55 * l0)
+        k = 0.8;  // a floor: compression far below the mesh size becomes noise
+      else
+        k = prm_.compressStiffness;
+      const double c = (l - l0) / l * 0.5 * k;
+      x_[a] += d * c;
+      x_[b] -= d * c;
+    }
+  }
+
+  void solveBends() {
+    for (size_t e = 0; e < bends_.size(); ++e) {
+      const int a = bends_[e][0], b = bends_[e][1];
+      Vec3 d = x_[b] - x_[a];
+      const double l = norm(d);
+      if (l < 1e-12) continue;
+      // Below the fold limit the bend is hard: neighbouring triangles never fold through.
+      const double limit = prm_.foldLimit * bendFlat_[e];
+      const double c = l < limit ? (l - limit) / l * 0.5 : (l - bendRest_[e]) / l * 0.5 * prm_.bendStiffness;
+      x_[a] += d * c;
+      x_[b] -= d * c;
+    }
+  }
+
+  // Plasticity: a bend beyond the yield becomes the new rest shape of that crease.
+  void creaseUpdate() {
+    for (size_t e = 0; e < bends_.size(); ++e) {
+      const double l = norm(x_[bends_[e][1]] - x_[bends_[e][0]]);
+      const double r = bendRest_[e], y = prm_.bendYield * bendFlat_[e];
+      if (l < r - y)
+        bendRest_[e] = std::max(l + y, prm_.foldLimit * bendFlat_[e]);
+      else if (l > r + y)
+        bendRest_[e] = std::min(bendFlat_[e], l - y);
+    }
+  }
+
+  void contain(const Container& box) {
+    const Vec3 c0(box.c[0], box.c[1], box.c[2]);
+    for (int i = 0; i < n_; ++i) {
+      const Vec3 q = x_[i] - c0;
+      double s = 0;
+      for (int c = 0; c < 3; ++c) s += std::pow(std::fabs(q[c] / box.a[c]), box.p);
+      if (s <= 1) continue;
+      x_[i] = c0 + q * (1.0 / std::pow(s, 1.0 / box.p));
+    }
+  }
+
+  void extents(double lo[3], double hi[3]) const {
+    for (int c = 0; c < 3; ++c) lo[c] = 1e9, hi[c] = -1e9;
+    for (auto& q : x_)
+      for (int c = 0; c < 3; ++c) {
+        lo[c] = std::min(lo[c], q[c]);
+        hi[c] = std::max(hi[c], q[c]);
+      }
+  }
+
+  void adaptFit(const Container& target) {
+    double lo[3], hi[3];
+    extents(lo, hi);
+    for (int c = 0; c < 3; ++c) {
+      const double ratio = 2 * target.a[c] / std::max(hi[c] - lo[c], 1e-6);
+      fit_[c] = std::clamp(fit_[c] * (1 + 0.02 * (ratio - 1)), 0.9, 1.3);
+    }
+  }
+
+  // Along any axis where the sheet falls well short of the target box, draws its outermost
+  // parts outward (as hands pulling at the paper would); the rest follows through the edges.
+  void pullToBox(const Container& box, bool planeOnly) {
+    double lo[3], hi[3];
+    extents(lo, hi);
+    for (int c = 0; c < (planeOnly ? 2 : 3); ++c) {
+      const double want = 2 * box.a[c], have = hi[c] - lo[c];
+      if (have >= want * 0.99) continue;
+      const double band = 0.3 * have, step = std::min(0.004, 0.05 * (want - have));
+      for (auto& q : x_) {
+        if (q[c] > hi[c] - band) q[c] += step * (q[c] - (hi[c] - band)) / band;
+        if (q[c] < lo[c] + band) q[c] -= step * ((lo[c] + band) - q[c]) / band;
+      }
+    }
+  }
+
+  void collide(bool edgesToo) {
+    const double h = prm_.thickness;
+    std::vector<std::array<int, 6>> vr(n_);
+    for (int i = 0; i < n_; ++i)
+      for (int c = 0; c < 3; ++c) vr[i][c] = vr[i][c + 3] = grid_.cellOf(x_[i][c]);
+    grid_.build(vr);
+    const int F = static_cast<int>(tri_.size() / 3);
+    for (int f = 0; f < F; ++f) {
+      const int ia = tri_[3 * f], ib = tri_[3 * f + 1], ic = tri_[3 * f + 2];
+      double blo[3], bhi[3];
+      std::array<int, 6> r;
+      for (int c = 0; c < 3; ++c) {
+        blo[c] = std::min({x_[ia][c], x_[ib][c], x_[ic][c]}) - h;
+        bhi[c] = std::max({x_[ia][c], x_[ib][c], x_[ic][c]}) + h;
+        r[c] = grid_.cellOf(blo[c]);
+        r[c + 3] = grid_.cellOf(bhi[c]);
+      }
+      grid_.query(r, [&](int v) {
+        for (int k = 0; k < 3; ++k)
+          if (x_[v][k] < blo[k] || x_[v][k] > bhi[k]) return;
+        if (std::binary_search(exVT_[v].begin(), exVT_[v].end(), f)) return;
+        double w[3];
+        closestOnTriangle(x_[v], x_[ia], x_[ib], x_[ic], w);
+        const Vec3 cp = x_[ia] * w[0] + x_[ib] * w[1] + x_[ic] * w[2];
+        const Vec3 d = x_[v] - cp;
+        if (dot(d, d) >= h * h) return;
+        // The side comes from the previous step.
+        const Vec3 np = cross(prev_[ib] - prev_[ia], prev_[ic] - prev_[ia]);
+        const Vec3 cpp = prev_[ia] * w[0] + prev_[ib] * w[1] + prev_[ic] * w[2];
+        double side = dot(prev_[v] - cpp, np);
+        Vec3 nc = cross(x_[ib] - x_[ia], x_[ic] - x_[ia]);
+        const double ln = norm(nc);
+        if (ln < 1e-14) return;
+        nc = nc * (1.0 / ln);
+        if (side == 0) side = dot(d, nc);
+        const double sg = side >= 0 ? 1 : -1;
+        const double sd = dot(d, nc) * sg;  // signed distance on the right side
+        if (sd >= h) return;
+        const double denom = 1 + w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+        const double lam = (h - sd) / denom;
+        x_[v] += nc * (sg * lam);
+        x_[ia] -= nc * (sg * lam * w[0]);
+        x_[ib] -= nc * (sg * lam * w[1]);
+        x_[ic] -= nc * (sg * lam * w[2]);
+      });
+    }
+    if (!edgesToo) return;
+    const int E = static_cast<int>(edges_.size());
+    std::vector<std::array<int, 6>> er(E);
+    for (int e = 0; e < E; ++e) {
+      const Vec3& a = x_[edges_[e][0]];
+      const Vec3& b = x_[edges_[e][1]];
+      for (int c = 0; c < 3; ++c) {
+        er[e][c] = edgeGrid_.cellOf(std::min(a[c], b[c]) - 0.5 * h);
+        er[e][c + 3] = edgeGrid_.cellOf(std::max(a[c], b[c]) + 0.5 * h);
+      }
+    }
+    edgeGrid_.build(er);
+    for (int e = 0; e < E; ++e) {
+      const int a = edges_[e][0], b = edges_[e][1];
+      edgeGrid_.query(er[e], [&](int g) {
+        if (g <= e) return;
+        const int c = edges_[g][0], d = edges_[g][1];
+        for (int k = 0; k < 3; ++k) {
+          if (std::min(x_[a][k], x_[b][k]) > std::max(x_[c][k], x_[d][k]) + h) return;
+          if (std::min(x_[c][k], x_[d][k]) > std::max(x_[a][k], x_[b][k]) + h) return;
+        }
+        if (std::binary_search(exEE_[e].begin(), exEE_[e].end(), g)) return;
+        double s, t;
+        closestSegments(x_[a], x_[b], x_[c], x_[d], &s, &t);
+        const Vec3 p = x_[a] * (1 - s) + x_[b] * s, q = x_[c] * (1 - t) + x_[d] * t;
+        const Vec3 dd = p - q;
+        if (dot(dd, dd) >= h * h) return;
+        Vec3 dir = (prev_[a] * (1 - s) + prev_[b] * s) - (prev_[c] * (1 - t) + prev_[d] * t);
+        double ld = norm(dir);
+        if (ld < 1e-9) {
+          dir = dd;
+          ld = norm(dir);
+          if (ld < 1e-12) return;
+        }
+        dir = dir * (1.0 / ld);
+        const double sd = dot(dd, dir);
+        if (sd >= h) return;
+        const double wa = 1 - s, wb = s, wc = 1 - t, wd = t;
+        const double denom = wa * wa + wb * wb + wc * wc + wd * wd;
+        const double lam = (h - sd) / denom;
+        x_[a] += dir * (lam * wa);
+        x_[b] += dir * (lam * wb);
+        x_[c] -= dir * (lam * wc);
+        x_[d] -= dir * (lam * wd);
+      });
+    }
+  }
+
+  SimParams prm_;
+  std::vector<Vec3> rest_;
+  std::vector<uint16_t> tri_;
+  int n_;
+  std::vector<Vec3> x_, prev_;
+  std::vector<std::array<int, 2>> edges_;
+  std::vector<double> edgeRest_;
+  std::vector<std::array<int, 2>> bends_;
+  std::vector<double> bendFlat_, bendRest_;
+  std::vector<std::vector<int>> exVT_, exEE_;
+  double fit_[3];
+  long stepCount_ = 0;
+  Grid grid_, edgeGrid_;
+};
+
+Container containerOf(const Box3& b, double p) {
+  Container c;
+  for (int i = 0; i < 3; ++i) {
+    c.c[i] = 0.5 * (b.lo[i] + b.hi[i]);
+    c.a[i] = std::max(0.5 * (b.hi[i] - b.lo[i]), 1e-3);
+  }
+  c.p = p;
+  return c;
+}
+
+}  // namespace
+
+std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest, const std::vector<uint16_t>& tri,
+                                               const std::vector<Box3>& targets, const SimParams& prm) {
+  Rng rng(prm.seed);
+  Sheet sheet(rest, tri, prm);
+  std::vector<std::vector<Vec3>> out = {rest, rest};
+  sheet.addNoise(rng, prm.noise);
+  // Keyframe 1's container: its own box in x and y (the flat sheet fits), keyframe 2's slab in z.
+  Container from = containerOf(targets[1], prm.exponent[1]);
+  from.c[2] = 0.5 * (targets[2].lo[2] + targets[2].hi[2]);
+  from.a[2] = 0.5 * (targets[2].hi[2] - targets[2].lo[2]);
+  for (size_t k = 2; k < targets.size(); ++k) {
+    const Container to = containerOf(targets[k], prm.exponent[k]);
+    const int total = prm.approachSteps + prm.relaxSteps;
+    const int kicks = prm.kicksPerPhase[k];
+    for (int s = 0; s < total; ++s) {
+      if (kicks > 0 && !(k == 2 && prm.droop > 0) && s < prm.approachSteps && s % (prm.approachSteps / kicks) == 0) sheet.kick(rng, prm.kick);
+      double t = std::min(1.0, s / static_cast<double>(prm.approachSteps));
+      t = t * t * (3 - 2 * t);
+      sheet.step(lerp(from, to, t), s >= prm.approachSteps / 2, k == 2 ? prm.droop : 0.0);
+    }
+    out.push_back(sheet.positions());
+    if (prm.verbose) {
+      double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+      for (auto& q : sheet.positions())
+        for (int c = 0; c < 3; ++c) {
+          lo[c] = std::min(lo[c], q[c]);
+          hi[c] = std::max(hi[c], q[c]);
+        }
+      std::vector<double> ratio;
+      const auto& X = sheet.positions();
+      for (size_t f = 0; f + 2 < tri.size(); f += 3)
+        for (int e = 0; e < 3; ++e) {
+          const int a = tri[f + e], b = tri[f + (e + 1) % 3];
+          ratio.push_back(norm(X[a] - X[b]) / norm(rest[a] - rest[b]));
+        }
+      std::sort(ratio.begin(), ratio.end());
+      std::fprintf(stderr, "  seed %llx keyframe %zu: raw p95 %.4f, fit scales %.3f %.3f %.3f\n",
+                   static_cast<unsigned long long>(prm.seed), k, ratio[ratio.size() * 95 / 100],
+                   (targets[k].hi[0] - targets[k].lo[0]) / (hi[0] - lo[0]),
+                   (targets[k].hi[1] - targets[k].lo[1]) / (hi[1] - lo[1]),
+                   (targets[k].hi[2] - targets[k].lo[2]) / (hi[2] - lo[2]));
+    }
+    from = to;
+  }
+  return out;
+}
+
+}  // namespace tools
