@@ -770,12 +770,12 @@ int main(int argc, char** argv) {
         intersectingPairs(s.p[k], mesh.tri, &pairs);
         int near = 0, mid = 0, far = 0;
         for (auto& pr : pairs) {
-          Vec3 a, b;
+          Vec3 centroidA, centroidB;
           for (int i = 0; i < 3; ++i) {
-            a += rest[mesh.tri[3 * pr.first + i]] * (1.0 / 3);
-            b += rest[mesh.tri[3 * pr.second + i]] * (1.0 / 3);
+            centroidA += rest[mesh.tri[3 * pr.first + i]] * (1.0 / 3);
+            centroidB += rest[mesh.tri[3 * pr.second + i]] * (1.0 / 3);
           }
-          const double d = norm(a - b);
+          const double d = norm(centroidA - centroidB);
           (d < 0.1 ? near : d < 0.2 ? mid : far)++;
         }
         if (!pairs.empty()) std::printf("      material distance <0.1: %d, <0.2: %d, farther: %d\n", near, mid, far);
