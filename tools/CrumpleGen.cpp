@@ -1,23 +1,26 @@
 // Offline generator of the embedded crumple data (Part 3.1): the shared paper mesh and the
 // four crumple sets g0, g1, n and memo, written as model/CrumpleSets.cpp.
 //
-// Regenerate (deterministic, fixed seeds; takes about a minute):
+// Regenerate (deterministic, fixed seeds; about 35 s, g0 and g1 on one thread each):
 //   cmake --build <build> --target crumple_data_regen
 // which runs
 //   <build>/tools/dv_crumple_gen <source>/model/CrumpleSets.cpp
-// and prints the report (bounding boxes against the table of Part 3.1, realism figures).
+// and prints the report: per set and keyframe the bounding box beside the table of Part 3.1
+// and the largest deviation, the 95th percentile of edge length over rest length, the median
+// dihedral angle and the number of intersecting pairs of triangles (with DV_GEN_DIAG=1 set,
+// also where in the material those pairs lie). It writes nothing if a box or a normal is off.
 // The output is committed, so a fresh clone builds without running this.
 //
 // How the data is made:
 //  - Mesh: the 120 border vertices of Part 3.1, 1449 blue-noise interior points (best
-//    candidate sampling), a Bowyer-Watson Delaunay triangulation of the square, a few rounds
+//    candidate sampling), a Bowyer-Watson Delaunay triangulation of the square, twelve rounds
 //    of Laplacian smoothing and re-triangulation.
 //  - n and memo: closed-form deformations (an in-plane pull; a developable curl of the
-//    bottom-left corner around a fold line), so they meet their descriptions exactly.
-//  - g0 and g1: a position-based-dynamics paper simulation (inextensible edges, weak bending,
-//    self-collision) squeezed by a shrinking container that follows the box table; each
-//    snapshot is then fitted to its box by a per-axis affine map (an affine map with positive
-//    scales keeps a sheet free of self-intersection).
+//    bottom-left corner about a fold line, with a shallow dent behind it), so they meet their
+//    descriptions exactly.
+//  - g0 and g1: a paper simulation (tools/CrumpleSim.h) squeezed by a container that follows
+//    the box table; each snapshot is then fitted to its box by a per-axis affine map (an
+//    affine map with positive scales keeps a sheet free of self-intersection).
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -199,8 +202,8 @@ double smallestAngleDeg(const std::vector<P2>& p, const std::vector<std::array<i
 }
 
 struct Mesh {
-  std::vector<P2> uv;     // texture coordinates
-  std::vector<P2> rest;   // flat positions, -1..1, y up, without the shift
+  std::vector<P2> uv;    // texture coordinates
+  std::vector<P2> rest;  // flat positions, -1..1, y up, without the shift
   std::vector<uint16_t> tri;
   double smallestAngle = 0;
 };
@@ -233,7 +236,7 @@ Mesh buildMesh() {
     pts.push_back(best);
   }
   std::vector<std::array<int, 3>> tri;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 12; ++round) {
     tri = delaunay(pts);
     std::vector<std::vector<int>> nb(pts.size());
     for (auto& t : tri)
@@ -241,13 +244,11 @@ Mesh buildMesh() {
     for (int pass = 0; pass < 2; ++pass) {
       std::vector<P2> next = pts;
       for (int v = kBorder + 1; v < kV; ++v) {
-        // Border vertices count twice: they keep the first ring from crowding the edge.
         double sx = 0, sy = 0, w = 0;
         for (int o : nb[v]) {
-          const double ww = o < kBorder ? 1.6 : 1.0;
-          sx += ww * pts[o].x;
-          sy += ww * pts[o].y;
-          w += ww;
+          sx += pts[o].x;
+          sy += pts[o].y;
+          w += 1;
         }
         if (w == 0) continue;
         next[v] = {std::clamp(sx / w, -1 + margin, 1 - margin), std::clamp(sy / w, -1 + margin, 1 - margin)};
@@ -454,8 +455,8 @@ Set buildMemo(const std::vector<Vec3>& flat) {
   }
   double chk[2];
   residual(c, chk);
-  std::printf("memo curl: angle %.4f tau + %.4f tau^2 over %.2f, residuals %.1e %.1e\n", c.A, c.B, c.T, chk[0],
-              chk[1]);
+  std::printf("memo curl: angle %.4f tau + %.4f tau^2 over %.2f, residuals %.1e %.1e\n", c.A, c.B, c.T,
+              chk[0], chk[1]);
   const double sCorner = corner.x * ox + corner.y * oy;
   const double s0 = sCorner - c.T;
   const double dentLen = 0.8, dentWidth = 0.6;
@@ -733,13 +734,13 @@ int main(int argc, char** argv) {
   sets[3] = buildMemo(flat);
   for (auto& s : sets) {
     s.n.clear();
-    for (int k = 0; k < s.K; ++k) s.n.push_back(k == 0 && s.name != "n" ? normalsOf(flat, mesh.tri)
-                                                                        : normalsOf(s.p[k], mesh.tri));
+    for (int k = 0; k < s.K; ++k)
+      s.n.push_back(k == 0 && s.name != "n" ? normalsOf(flat, mesh.tri) : normalsOf(s.p[k], mesh.tri));
   }
 
   // Report.
-  std::printf("\n%-5s %2s  %-42s  %-42s  %9s  %7s  %8s  %5s\n", "set", "k", "box (x, y, z lo..hi)",
-              "table", "max dev", "p95 e/l", "dihedral", "isect");
+  std::printf("\n%-5s %2s  %-42s  %-42s  %9s  %7s  %8s  %5s\n", "set", "k", "box (x, y, z lo..hi)", "table",
+              "max dev", "p95 e/l", "dihedral", "isect");
   bool ok = true;
   for (auto& s : sets) {
     for (int k = 0; k < s.K; ++k) {
@@ -757,7 +758,8 @@ int main(int argc, char** argv) {
       for (auto& q : s.n[k]) nerr = std::max(nerr, std::fabs(norm(q) - 1));
       ok = ok && nerr < 1e-6;
       char box[100], tab[100];
-      std::snprintf(box, sizeof box, "%.4f..%.4f %.4f..%.4f %.4f..%.4f", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+      std::snprintf(box, sizeof box, "%.4f..%.4f %.4f..%.4f %.4f..%.4f", lo[0], hi[0], lo[1], hi[1], lo[2],
+                    hi[2]);
       const Box& b = s.boxes[k];
       std::snprintf(tab, sizeof tab, "%.4f..%.4f %.4f..%.4f %.4f..%.4f", b.lo[0], b.hi[0], b.lo[1], b.hi[1],
                     b.lo[2], b.hi[2]);
@@ -778,13 +780,15 @@ int main(int argc, char** argv) {
           const double d = norm(centroidA - centroidB);
           (d < 0.1 ? near : d < 0.2 ? mid : far)++;
         }
-        if (!pairs.empty()) std::printf("      material distance <0.1: %d, <0.2: %d, farther: %d\n", near, mid, far);
+        if (!pairs.empty())
+          std::printf("      material distance <0.1: %d, <0.2: %d, farther: %d\n", near, mid, far);
       }
     }
   }
-  std::printf("(max dev: largest deviation of the box from the table; p95 e/l: 95th percentile of edge length\n"
-              " over rest length; dihedral: median angle between neighbouring triangles, degrees; isect: pairs of\n"
-              " non-adjacent triangles that intersect)\n");
+  std::printf(
+      "(max dev: largest deviation of the box from the table; p95 e/l: 95th percentile of edge length\n"
+      " over rest length; dihedral: median angle between neighbouring triangles, degrees; isect: pairs of\n"
+      " non-adjacent triangles that intersect)\n");
   if (!ok) {
     std::fprintf(stderr, "box or normal check failed; nothing written\n");
     return 1;

@@ -133,7 +133,8 @@ bool writePng(const char* path, int w, int h, const std::vector<uint8_t>& rgba) 
   png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * w * 4]));
+  for (int y = 0; y < h; ++y)
+    png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * w * 4]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   std::fclose(f);
@@ -251,8 +252,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", out);
     return 1;
   }
-  std::printf("wrote %s (%d x %d): rows g0, g1, n, memo, each front / tilted / tilted close-up; columns keyframes"
-              " 0..8\n",
-              out, W, H);
+  std::printf(
+      "wrote %s (%d x %d): rows g0, g1, n, memo, each front / tilted / tilted close-up; columns keyframes"
+      " 0..8\n",
+      out, W, H);
   return 0;
 }

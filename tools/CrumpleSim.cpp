@@ -92,8 +92,24 @@ class Grid {
   uint32_t tick_ = 0;
 };
 
+// Dents in the container, as fingers pressing: a smooth random function of the direction
+// from the centre, 0 to 1.
+struct Dents {
+  Vec3 u[6];
+  double k[6] = {}, ph[6] = {};
+  double at(const Vec3& d) const {
+    double s = 0;
+    for (int m = 0; m < 6; ++m) s += 0.5 + 0.5 * std::cos(k[m] * dot(d, u[m]) + ph[m]);
+    const double b = s / 6;
+    return b * b;
+  }
+};
+
 struct Container {
   double c[3], a[3], p;
+  const Dents* from = nullptr;  // the dents blend from one set to the next
+  const Dents* to = nullptr;
+  double blend = 0, depth = 0;  // depth: how far the dents press in, of the radius
 };
 
 Container lerp(const Container& x, const Container& y, double t) {
@@ -103,6 +119,10 @@ Container lerp(const Container& x, const Container& y, double t) {
     r.a[i] = x.a[i] + (y.a[i] - x.a[i]) * t;
   }
   r.p = x.p + (y.p - x.p) * t;
+  r.from = x.from;
+  r.to = x.to;
+  r.blend = x.blend;
+  r.depth = x.depth;
   return r;
 }
 
@@ -111,34 +131,57 @@ Container lerp(const Container& x, const Container& y, double t) {
 void closestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c, double w[3]) {
   const Vec3 ab = b - a, ac = c - a, ap = p - a;
   const double d1 = dot(ab, ap), d2 = dot(ac, ap);
-  if (d1 <= 0 && d2 <= 0) { w[0] = 1; w[1] = 0; w[2] = 0; return; }
+  if (d1 <= 0 && d2 <= 0) {
+    w[0] = 1;
+    w[1] = 0;
+    w[2] = 0;
+    return;
+  }
   const Vec3 bp = p - b;
   const double d3 = dot(ab, bp), d4 = dot(ac, bp);
-  if (d3 >= 0 && d4 <= d3) { w[0] = 0; w[1] = 1; w[2] = 0; return; }
+  if (d3 >= 0 && d4 <= d3) {
+    w[0] = 0;
+    w[1] = 1;
+    w[2] = 0;
+    return;
+  }
   const double vc = d1 * d4 - d3 * d2;
   if (vc <= 0 && d1 >= 0 && d3 <= 0) {
     const double v = d1 / (d1 - d3);
-    w[0] = 1 - v; w[1] = v; w[2] = 0;
+    w[0] = 1 - v;
+    w[1] = v;
+    w[2] = 0;
     return;
   }
   const Vec3 cp = p - c;
   const double d5 = dot(ab, cp), d6 = dot(ac, cp);
-  if (d6 >= 0 && d5 <= d6) { w[0] = 0; w[1] = 0; w[2] = 1; return; }
+  if (d6 >= 0 && d5 <= d6) {
+    w[0] = 0;
+    w[1] = 0;
+    w[2] = 1;
+    return;
+  }
   const double vb = d5 * d2 - d1 * d6;
   if (vb <= 0 && d2 >= 0 && d6 <= 0) {
     const double v = d2 / (d2 - d6);
-    w[0] = 1 - v; w[1] = 0; w[2] = v;
+    w[0] = 1 - v;
+    w[1] = 0;
+    w[2] = v;
     return;
   }
   const double va = d3 * d6 - d5 * d4;
   if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
     const double v = (d4 - d3) / ((d4 - d3) + (d5 - d6));
-    w[0] = 0; w[1] = 1 - v; w[2] = v;
+    w[0] = 0;
+    w[1] = 1 - v;
+    w[2] = v;
     return;
   }
   const double denom = 1.0 / (va + vb + vc);
   const double v = vb * denom, ww = vc * denom;
-  w[0] = 1 - v - ww; w[1] = v; w[2] = ww;
+  w[0] = 1 - v - ww;
+  w[1] = v;
+  w[2] = ww;
 }
 
 // Closest points of segments p1q1 and p2q2: parameters s, t (Ericson 5.1.9).
@@ -210,8 +253,10 @@ class Sheet {
       for (int g = e + 1; g < E; ++g) {
         const Vec3 &a = rest[edges_[e][0]], &b = rest[edges_[e][1]];
         const Vec3 &c = rest[edges_[g][0]], &d = rest[edges_[g][1]];
-        if (std::min(a.x, b.x) > std::max(c.x, d.x) + rEx || std::min(c.x, d.x) > std::max(a.x, b.x) + rEx) continue;
-        if (std::min(a.y, b.y) > std::max(c.y, d.y) + rEx || std::min(c.y, d.y) > std::max(a.y, b.y) + rEx) continue;
+        if (std::min(a.x, b.x) > std::max(c.x, d.x) + rEx || std::min(c.x, d.x) > std::max(a.x, b.x) + rEx)
+          continue;
+        if (std::min(a.y, b.y) > std::max(c.y, d.y) + rEx || std::min(c.y, d.y) > std::max(a.y, b.y) + rEx)
+          continue;
         double ss, tt;
         closestSegments(a, b, c, d, &ss, &tt);
         if (norm((a * (1 - ss) + b * ss) - (c * (1 - tt) + d * tt)) < rEx) {
@@ -349,8 +394,14 @@ class Sheet {
       const Vec3 q = x_[i] - c0;
       double s = 0;
       for (int c = 0; c < 3; ++c) s += std::pow(std::fabs(q[c] / box.a[c]), box.p);
-      if (s <= 1) continue;
-      x_[i] = c0 + q * (1.0 / std::pow(s, 1.0 / box.p));
+      double g = 1;
+      if (box.depth > 0 && s > 0.5) {
+        const Vec3 d = q * (1.0 / std::max(norm(q), 1e-9));
+        g = 1 - box.depth * ((1 - box.blend) * box.from->at(d) + box.blend * box.to->at(d));
+      }
+      s = std::pow(s, 1.0 / box.p);
+      if (s <= g) continue;
+      x_[i] = c0 + q * (g / s);
     }
   }
 
@@ -497,6 +548,17 @@ class Sheet {
   Grid grid_, edgeGrid_;
 };
 
+Dents randomDents(Rng& rng) {
+  Dents d;
+  for (int m = 0; m < 6; ++m) {
+    const double z = rng.range(-1, 1), th = rng.range(0, 6.2832), r = std::sqrt(1 - z * z);
+    d.u[m] = Vec3(r * std::cos(th), r * std::sin(th), z);
+    d.k[m] = rng.range(2.0, 4.5);
+    d.ph[m] = rng.range(0, 6.2832);
+  }
+  return d;
+}
+
 Container containerOf(const Box3& b, double p) {
   Container c;
   for (int i = 0; i < 3; ++i) {
@@ -509,7 +571,8 @@ Container containerOf(const Box3& b, double p) {
 
 }  // namespace
 
-std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest, const std::vector<uint16_t>& tri,
+std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
+                                               const std::vector<uint16_t>& tri,
                                                const std::vector<Box3>& targets, const SimParams& prm) {
   Rng rng(prm.seed);
   Sheet sheet(rest, tri, prm);
@@ -519,15 +582,25 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest, co
   Container from = containerOf(targets[1], prm.exponent[1]);
   from.c[2] = 0.5 * (targets[2].lo[2] + targets[2].hi[2]);
   from.a[2] = 0.5 * (targets[2].hi[2] - targets[2].lo[2]);
+  Dents dents[2];
   for (size_t k = 2; k < targets.size(); ++k) {
     const Container to = containerOf(targets[k], prm.exponent[k]);
     const int total = prm.approachSteps + prm.relaxSteps;
     const int kicks = prm.kicksPerPhase[k];
+    dents[k % 2] = randomDents(rng);
+    const Dents* dentsFrom = k == 2 ? &dents[0] : &dents[(k + 1) % 2];
     for (int s = 0; s < total; ++s) {
-      if (kicks > 0 && !(k == 2 && prm.droop > 0) && s < prm.approachSteps && s % (prm.approachSteps / kicks) == 0) sheet.kick(rng, prm.kick);
+      if (kicks > 0 && !(k == 2 && prm.droop > 0) && s < prm.approachSteps &&
+          s % (prm.approachSteps / kicks) == 0)
+        sheet.kick(rng, prm.kick);
       double t = std::min(1.0, s / static_cast<double>(prm.approachSteps));
       t = t * t * (3 - 2 * t);
-      sheet.step(lerp(from, to, t), s >= prm.approachSteps / 2, k == 2 ? prm.droop : 0.0);
+      Container box = lerp(from, to, t);
+      box.from = dentsFrom;
+      box.to = &dents[k % 2];
+      box.blend = t;
+      box.depth = prm.dentDepth[k - 1] + (prm.dentDepth[k] - prm.dentDepth[k - 1]) * t;
+      sheet.step(box, s >= prm.approachSteps / 2, k == 2 ? prm.droop : 0.0);
     }
     out.push_back(sheet.positions());
     if (prm.verbose) {
