@@ -1,4 +1,4 @@
-// The shadow plane of Part 3.1: two counter-clockwise triangles over -1..1,
+// The shadow plane: two counter-clockwise triangles over -1..1,
 // interleaved x y z nx ny nz u v (v = 0 at the top edge).
 #include "model/CrumpleData.h"
 

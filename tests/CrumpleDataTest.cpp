@@ -1,4 +1,4 @@
-// The embedded crumple data of Part 3.1: counts, the shared mesh, keyframe 0, the box table,
+// The embedded crumple data: counts, the shared mesh, keyframe 0, the box table,
 // the normals and the shadow plane.
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// The texture coordinates of border vertex i as Part 3.1 lays them out.
+// The texture coordinates of border vertex i in the fixed border order.
 std::pair<double, double> borderUV(int i) {
   if (i <= 28) return {(29 - i) / 30.0, 0.0};
   if (i == 29) return {0.0, 0.0};
@@ -88,7 +88,7 @@ std::map<Edge, int> edgeUse() {
 struct Box {
   double lo[3], hi[3];
 };
-// Part 3.1's table, stored values without the shift.
+// The bounding box of every keyframe, stored values without the shift.
 const Box kG0[9] = {
     {{-1.0023, -1.0034, 0}, {0.9977, 0.9966, 0}},
     {{-1.0063, -1.0192, 0}, {1.0179, 0.9973, 0}},

@@ -146,7 +146,7 @@ struct SetRef {
   int K;
   const float* p;
   const float* n;
-  float shiftX, shiftY;  // what the interpolation adds when it plays the set (Part 3.3)
+  float shiftX, shiftY;  // what the interpolation adds when it plays the set
 };
 
 }  // namespace
