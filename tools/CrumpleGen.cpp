@@ -37,6 +37,7 @@
 #include "tools/CrumpleMesh.h"
 #include "tools/CrumpleSim.h"
 
+using tools::Rng;
 using tools::Vec3;
 
 namespace {
@@ -46,22 +47,6 @@ constexpr int kV = 1569;
 constexpr int kF = 3016;
 constexpr double kShiftX = -0.0023;
 constexpr double kShiftY = -0.0034;
-
-// ---------------------------------------------------------------------------------------
-// Deterministic random numbers (splitmix64), independent of the standard library's
-// distributions so the output does not depend on the toolchain.
-struct Rng {
-  uint64_t s;
-  explicit Rng(uint64_t seed) : s(seed) {}
-  uint64_t next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double uniform() { return (next() >> 11) * (1.0 / 9007199254740992.0); }
-  double range(double a, double b) { return a + (b - a) * uniform(); }
-};
 
 // ---------------------------------------------------------------------------------------
 // The target bounding boxes of every keyframe (stored values, without the shift).

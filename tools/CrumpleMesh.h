@@ -1,5 +1,5 @@
 // Offline tools only (never linked into the library): small geometry helpers shared by
-// the crumple generator and the look tool.
+// the crumple generator, its simulation and the look tool.
 #ifndef DV_TOOLS_CRUMPLE_MESH_H
 #define DV_TOOLS_CRUMPLE_MESH_H
 
@@ -30,6 +30,21 @@ struct Vec3 {
   }
   double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+};
+
+// Deterministic random numbers (splitmix64), independent of the standard library's
+// distributions so the output does not depend on the toolchain.
+struct Rng {
+  uint64_t s;
+  explicit Rng(uint64_t seed) : s(seed) {}
+  uint64_t next() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  double uniform() { return (next() >> 11) * (1.0 / 9007199254740992.0); }
+  double range(double a, double b) { return a + (b - a) * uniform(); }
 };
 
 inline double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -24,19 +24,6 @@ SimParams SimParams::looseBall() {
 
 namespace {
 
-struct Rng {
-  uint64_t s;
-  explicit Rng(uint64_t seed) : s(seed) {}
-  uint64_t next() {
-    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double uniform() { return (next() >> 11) * (1.0 / 9007199254740992.0); }
-  double range(double a, double b) { return a + (b - a) * uniform(); }
-};
-
 // Uniform grid hashed into a fixed table; entries are filled by counting sort. Buckets may
 // mix cells: every candidate is tested by distance anyway.
 class Grid {
