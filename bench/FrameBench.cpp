@@ -50,12 +50,15 @@ struct RunningDelete {
   ~RunningDelete() { setClockSource(nullptr); }
 };
 
+// A benchmark whose scene could not be set up is reported as skipped.
+bool usable(const RunningDelete& scene, benchmark::State& state) {
+  if (!scene.ready) state.SkipWithError("no GL context or no running delete");
+  return scene.ready;
+}
+
 void BM_FrameStep(benchmark::State& state) {
   RunningDelete scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  if (!scene.ready) {
-    state.SkipWithError("no GL context or no running delete");
-    return;
-  }
+  if (!usable(scene, state)) return;
   for (auto _ : state) {
     scene.effect.Update();
     scene.effect.Render();
@@ -67,10 +70,7 @@ BENCHMARK(BM_FrameStep)->Args({540, 960})->Args({128, 128})->Unit(benchmark::kMi
 // The floor of any frame on this surface: the clear and the wait for the GPU.
 void BM_ClearOnly(benchmark::State& state) {
   RunningDelete scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  if (!scene.ready) {
-    state.SkipWithError("no GL context or no running delete");
-    return;
-  }
+  if (!usable(scene, state)) return;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();
@@ -81,20 +81,14 @@ BENCHMARK(BM_ClearOnly)->Args({540, 960})->Args({128, 128})->Unit(benchmark::kMi
 // The CPU side of the same step: the animation and the matrices, no drawing.
 void BM_UpdateOnly(benchmark::State& state) {
   RunningDelete scene(16, 16);
-  if (!scene.ready) {
-    state.SkipWithError("no GL context or no running delete");
-    return;
-  }
+  if (!usable(scene, state)) return;
   for (auto _ : state) scene.effect.Update();
 }
 BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_VertexAnimation(benchmark::State& state) {
   RunningDelete scene(16, 16);
-  if (!scene.ready) {
-    state.SkipWithError("no GL context or no running delete");
-    return;
-  }
+  if (!usable(scene, state)) return;
   float fraction = 0.0f;
   for (auto _ : state) {
     scene.effect.vertexAnimation(fraction);
@@ -107,10 +101,7 @@ BENCHMARK(BM_VertexAnimation)->Unit(benchmark::kMicrosecond);
 // The floor of the interpolation: copying one keyframe's positions and normals.
 void BM_CopyVertices(benchmark::State& state) {
   RunningDelete scene(16, 16);
-  if (!scene.ready) {
-    state.SkipWithError("no GL context or no running delete");
-    return;
-  }
+  if (!usable(scene, state)) return;
   const size_t bytes = 3 * sizeof(float) * 1569;
   std::vector<float> positions(scene.effect.vtxPosition, scene.effect.vtxPosition + 3 * 1569);
   std::vector<float> normals(scene.effect.vtxNormal, scene.effect.vtxNormal + 3 * 1569);

@@ -79,6 +79,12 @@ bool beginUpload(std::atomic<bool>& uploading, const std::atomic<bool>& staging)
   return false;
 }
 
+// Every exit of an upload that began: the pending flag first, then the uploading flag.
+void endUpload(std::atomic<bool>& pending, std::atomic<bool>& uploading) {
+  pending.store(false);
+  uploading.store(false);
+}
+
 void releasePixels(unsigned char*& pixels) {
   if (pixels != nullptr) {
     delete[] pixels;
@@ -195,8 +201,7 @@ void PaperEffect::updatePaperBitmap() {
   if (!beginUpload(g_paperUploading, g_paperStaging)) return;
   if (paperPixels == nullptr) {
     LOGE("front texture data null");
-    paperBitmapPending.store(false);
-    g_paperUploading.store(false);
+    endUpload(paperBitmapPending, g_paperUploading);
     return;
   }
 
@@ -207,27 +212,23 @@ void PaperEffect::updatePaperBitmap() {
   if (hasBackBitmap) {
     if (backPixels == nullptr) {
       LOGE("back texture data null");
-      paperBitmapPending.store(false);
-      g_paperUploading.store(false);
+      endUpload(paperBitmapPending, g_paperUploading);
       return;
     }
     uploadTexture(g_backTexture, backWidth, backHeight, backFormat, backPixels);
     releasePixels(backPixels);
   }
-  paperBitmapPending.store(false);
-  g_paperUploading.store(false);
+  endUpload(paperBitmapPending, g_paperUploading);
 }
 
 void PaperEffect::updateShadowBitmap() {
   if (!beginUpload(g_shadowUploading, g_shadowStaging)) return;
   if (shadowPixels == nullptr) {
     LOGE("shadow texture data null");
-    shadowBitmapPending.store(false);
-    g_shadowUploading.store(false);
+    endUpload(shadowBitmapPending, g_shadowUploading);
     return;
   }
   uploadTexture(g_shadowTexture, shadowWidth, shadowHeight, shadowFormat, shadowPixels);
   releasePixels(shadowPixels);
-  shadowBitmapPending.store(false);
-  g_shadowUploading.store(false);
+  endUpload(shadowBitmapPending, g_shadowUploading);
 }
