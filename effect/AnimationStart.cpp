@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/Clamp.h"
 #include "effect/PaperEffect.h"
-#include "render/Matrix.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Clamp.h"
 #include "effect/Clock.h"
+#include "effect/EventSink.h"
 #include "effect/PaperEffect.h"
-#include "jni/EventCallback.h"
-#include "render/Matrix.h"
 
 namespace {
 

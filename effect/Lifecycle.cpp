@@ -1,28 +1,12 @@
+#include "base/Log.h"
 #include "effect/PaperEffect.h"
-#include "jni/Log.h"
 #include "render/GlState.h"
 
 PaperEffect::PaperEffect() {
   LOGI("PaperEffect initialize");
-  // The record's defaults are its member initialisers. The GL names of an earlier
-  // instance are forgotten, not deleted: they belong to the app's context.
-  g_indexBuffer = 0;
-  g_normalBuffer = 0;
-  g_texCoordBuffer = 0;
-  g_positionBuffer = 0;
-  g_program = 0;
-  g_attrTexCoord = 0;
-  g_attrNormal = 0;
-  g_attrPosition = 0;
-  g_uniViewProj = 0;
-  g_uniModel = 0;
-  g_uniTexture = 0;
-  g_uniBackFaceColor = 0;
-  g_backTexture = 0;
-  g_frontTexture = 0;
-  g_uniAlpha = 0;
-  g_paperUploading.store(false);
-  g_shadowUploading.store(false);
+  // The record's defaults are its member initialisers; the GL names of an earlier
+  // instance are forgotten.
+  forgetGlNames();
 }
 
 PaperEffect::~PaperEffect() {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/Export.h"
+#include "base/Log.h"
 #include "effect/PaperEffect.h"
 #include "jni/EffectInstance.h"
-#include "jni/Export.h"
-#include "jni/Log.h"
 
 pthread_mutex_t g_bitmapMutex = PTHREAD_MUTEX_INITIALIZER;
 

@@ -4,7 +4,7 @@
 
 #include <jni.h>
 
-#include "jni/Export.h"
+#include "base/Export.h"
 
 class PaperEffect;
 

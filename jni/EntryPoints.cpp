@@ -3,11 +3,11 @@
 // bitmap methods live in jni/BitmapIntake.cpp.
 #include <jni.h>
 
+#include "base/Export.h"
+#include "base/Log.h"
 #include "effect/PaperEffect.h"
 #include "jni/EffectInstance.h"
 #include "jni/EventCallback.h"
-#include "jni/Export.h"
-#include "jni/Log.h"
 
 PaperEffect* g_effect = nullptr;
 extern "C" {

@@ -1,6 +1,6 @@
 #include "jni/EventCallback.h"
 
-#include "jni/Log.h"
+#include "base/Log.h"
 
 JavaVM* g_vm = nullptr;
 extern "C" {

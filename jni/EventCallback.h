@@ -9,7 +9,8 @@
 
 #include <jni.h>
 
-#include "jni/Export.h"
+#include "base/Export.h"
+#include "effect/EventSink.h"
 
 // Set by deleteNewLib; the event delivery overwrites g_env with the calling thread's.
 extern JavaVM* g_vm;
@@ -17,8 +18,7 @@ extern "C" {
 extern DV_EXPORT JNIEnv* g_env;
 }
 
-// Calls DeleteView.callbackFromNative(code) and returns when the handler has returned.
-void callback_from_native_to_java(int code);
+// callback_from_native_to_java (effect/EventSink.h) calls DeleteView.callbackFromNative(code).
 
 // Throws, on env, the first exception taken by the event deliveries since the last call,
 // and forgets it. Call it at the end of the frame step, after Render. If an exception is

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "jni/Export.h"
+#include "base/Export.h"
 
 namespace crumple {
 constexpr int kVertices = 1569;

@@ -1,9 +1,9 @@
 #include <cmath>
 
+#include "base/Clamp.h"
+#include "base/Log.h"
 #include "effect/PaperEffect.h"
-#include "jni/Log.h"
 #include "model/CrumpleData.h"
-#include "render/Matrix.h"
 
 namespace {
 

@@ -22,3 +22,23 @@ std::atomic<bool> g_paperStaging{false};
 std::atomic<bool> g_shadowStaging{false};
 std::atomic<bool> g_paperUploading{false};
 std::atomic<bool> g_shadowUploading{false};
+
+void forgetGlNames() {
+  g_indexBuffer = 0;
+  g_normalBuffer = 0;
+  g_texCoordBuffer = 0;
+  g_positionBuffer = 0;
+  g_program = 0;
+  g_attrTexCoord = 0;
+  g_attrNormal = 0;
+  g_attrPosition = 0;
+  g_uniViewProj = 0;
+  g_uniModel = 0;
+  g_uniTexture = 0;
+  g_uniBackFaceColor = 0;
+  g_backTexture = 0;
+  g_frontTexture = 0;
+  g_uniAlpha = 0;
+  g_paperUploading.store(false);
+  g_shadowUploading.store(false);
+}

@@ -34,4 +34,8 @@ extern std::atomic<bool> g_shadowStaging;
 extern std::atomic<bool> g_paperUploading;
 extern std::atomic<bool> g_shadowUploading;
 
+// Forgets every GL name and location and lowers the uploading flags, for a new instance.
+// The names are not deleted: they belong to the app's context.
+void forgetGlNames();
+
 #endif

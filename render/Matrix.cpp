@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "jni/Log.h"
+#include "base/Log.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -85,10 +85,4 @@ void logMatrix(const float* m) {
     LOGI("\t%2.6f %2.6f %2.6f %2.6f", static_cast<double>(m[4 * i]), static_cast<double>(m[4 * i + 1]),
          static_cast<double>(m[4 * i + 2]), static_cast<double>(m[4 * i + 3]));
   }
-}
-
-float cropValue(float value, float min, float max) {
-  if (min > value) return min;
-  if (max < value) return max;
-  return value;
 }

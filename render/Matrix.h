@@ -3,6 +3,8 @@
 #ifndef DV_RENDER_MATRIX_H
 #define DV_RENDER_MATRIX_H
 
+#include "base/Clamp.h"
+
 // result = a * b (b applies first). result must not alias a or b.
 void matrixMultiply(float* result, const float* a, const float* b);
 void identityMatrix(float* m);
@@ -13,7 +15,5 @@ void rotationMatrix(float* m, float x, float y, float z, float angle);
 void copyMatrix(float* destination, const float* source);
 // Four info lines, one column each.
 void logMatrix(const float* m);
-// Lower bound tested first; a value that is not a number passes through.
-float cropValue(float value, float min, float max);
 
 #endif

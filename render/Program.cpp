@@ -1,5 +1,5 @@
+#include "base/Log.h"
 #include "effect/PaperEffect.h"
-#include "jni/Log.h"
 #include "model/CrumpleData.h"
 #include "render/GlState.h"
 #include "render/Shaders.h"

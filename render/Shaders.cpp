@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "jni/Log.h"
+#include "base/Log.h"
 
 const char g_vertexShader[] =
     "attribute highp vec3 a_vPosition;\n"

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/Log.h"
 #include "effect/PaperEffect.h"
-#include "jni/Log.h"
 #include "render/GlState.h"
 
 namespace {

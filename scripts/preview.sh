@@ -10,5 +10,5 @@ cmake -S "$DV_ROOT" -B "$DV_BUILD" >/dev/null
 cmake --build "$DV_BUILD" -j "$DV_JOBS" --target DeleteView dv_hostjni deleteview_host_java
 exec java -Djava.awt.headless=true \
   -Djava.library.path="$DV_BUILD:$DV_BUILD/platform" \
-  -cp "$DV_BUILD/java/deleteview.jar:$DV_BUILD/java/deleteview-host.jar" \
+  -cp "$DV_BUILD/java/android-host-stubs.jar:$DV_BUILD/java/deleteview.jar:$DV_BUILD/java/deleteview-host.jar" \
   com.mox.android.visualeffect.host.Preview --out "$PWD/preview-out" "$@"

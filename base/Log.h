@@ -1,7 +1,7 @@
 // The one way out to the Android log for every part of the library: one tag, and only
 // the info and error priorities.
-#ifndef DV_JNI_LOG_H
-#define DV_JNI_LOG_H
+#ifndef DV_BASE_LOG_H
+#define DV_BASE_LOG_H
 
 #include <android/log.h>
 
