@@ -144,6 +144,32 @@ TEST_F(ProgramTest, SecondInitializeKeepsOneSetOfArraysAndMakesNewObjects) {
   }
 }
 
+// Inside a JNI call a failed allocation refuses the set-up instead of ending the app;
+// the model set up before is gone with its arrays, so frame steps do nothing.
+TEST_F(ProgramTest, InitializeWithoutMemoryForAnArrayRefusesAndLeavesNoModel) {
+  const size_t arrayBytes[] = {sizeof(float) * 3 * nVtx_g0, sizeof(float) * 2 * nVtx_g0};
+  for (size_t bytes : arrayBytes) {
+    SCOPED_TRACE(bytes);
+    ASSERT_EQ(effect.Initialize(), 1);
+    effect.InitView(kWidth, kHeight, 0, 0, 0);
+    ASSERT_EQ(effect.InitModel(0, 0, 1, 1, 0, 0, 0, 1, 1, false, 0, 1), 1);
+    const GLuint program = g_program;
+    log.clear();
+    allocations::failNext(bytes);
+    EXPECT_EQ(effect.Initialize(), 0);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Initialize: no memory for the vertex arrays"});
+    EXPECT_EQ(log.count("Initialize: no memory for the vertex arrays", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(effect.vtxPosition, nullptr);
+    EXPECT_EQ(effect.vtxNormal, nullptr);
+    EXPECT_EQ(effect.vtxTexCoord, nullptr);
+    EXPECT_FALSE(effect.modelReady);
+    EXPECT_EQ(g_program, program);  // nothing was built
+    effect.Update();
+    effect.Render();
+  }
+  allocations::failNext(0);
+}
+
 TEST_F(ProgramTest, ErrorQueuedBeforeTheBuildIsReportedOnceAndDoesNotFailIt) {
   glEnable(0x1234);  // not a capability: GL_INVALID_ENUM waits in the queue
   ASSERT_EQ(effect.Initialize(), 1);
