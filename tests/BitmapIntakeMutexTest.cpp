@@ -26,10 +26,14 @@
 extern "C" {
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteNewLib(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitialize(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitView(JNIEnv*, jclass, jint, jint,
-                                                                                     jfloat, jfloat, jfloat);
-JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitModel(
-    JNIEnv*, jclass, jfloat, jfloat, jfloat, jfloat, jfloat, jfloat, jfloat, jfloat, jfloat, jboolean, jint, jint);
+JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitView(JNIEnv*, jclass, jint,
+                                                                                     jint, jfloat, jfloat,
+                                                                                     jfloat);
+JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitModel(JNIEnv*, jclass, jfloat,
+                                                                                      jfloat, jfloat, jfloat,
+                                                                                      jfloat, jfloat, jfloat,
+                                                                                      jfloat, jfloat,
+                                                                                      jboolean, jint, jint);
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteStep(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteDestroy(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(JNIEnv*, jclass,

@@ -11,6 +11,7 @@
 #include "effect/PaperEffect.h"
 #include "jni/EventCallback.h"
 #include "render/GlState.h"
+#include "tests/ArrayAllocations.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/LogCapture.h"
 
@@ -111,13 +112,18 @@ TEST(EffectLifecycle, FinalizeReleasesTheVertexArraysOnceAndLeavesTheInstance) {
   EXPECT_EQ(log.count("PaperEffect Finalize"), 2);
 }
 
+// Counted by the test allocator in every build; the sanitizer build runs this binary
+// (which starts no JVM) with leak detection on as well, so a leak fails it twice.
 TEST(EffectLifecycle, DestructionReleasesBitmapsStillStaged) {
   auto effect = std::make_unique<PaperEffect>();
+  allocations::watch(16);
   effect->paperPixels = new unsigned char[16];
   effect->backPixels = new unsigned char[16];
   effect->shadowPixels = new unsigned char[16];
-  effect.reset();  // leak-checked under valgrind
-  SUCCEED();
+  ASSERT_EQ(allocations::made(), 3);
+  effect.reset();
+  EXPECT_EQ(allocations::live(), 0);
+  allocations::stop();
 }
 
 TEST(EventCallbackWithoutVm, DropsTheEventWithAnErrorLine) {
