@@ -18,7 +18,7 @@ if [ -n "$extra" ]; then
 fi
 
 # A stand-in linked in statically would show in the full symbol table as defined.
-if ! nm "$lib" >/dev/null 2>&1; then echo "$lib has no symbol table to check"; exit 1; fi
+if ! readelf -S "$lib" | grep -q '\.symtab'; then echo "$lib has no symbol table to check (stripped)"; exit 1; fi
 inside=$(nm --defined-only "$lib" | awk '{print $3}' | grep -E "^${platform}\$" || true)
 if [ -n "$inside" ]; then
   echo "platform functions defined inside the library:"; echo "$inside"; exit 1
