@@ -3,6 +3,7 @@
 // Each is also given as a ratio over its floor measured in the same run: a frame over a
 // bare clear of the same surface, the interpolation over a plain copy of its arrays.
 #include <GLES2/gl2.h>
+#include <android/log.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,7 +17,6 @@
 #include "effect/Clock.h"
 #include "effect/PaperEffect.h"
 #include "platform/gl/HostGlContext.h"
-#include "platform/log/HostLog.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct RunningDelete {
   bool ready = false;
 
   RunningDelete(int width, int height) {
-    hostLogSetEcho(0);
+    __android_log_set_minimum_priority(ANDROID_LOG_SILENT);  // the library's lines would drown the report
     setClockSource(&benchNow);
     if (!gl.create(width, height) || effect.Initialize() != 1) return;
     effect.InitView(width, height, 0, 0, 0);

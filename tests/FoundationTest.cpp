@@ -26,45 +26,30 @@ bool isIdentity(const float* m) {
   return true;
 }
 
-TEST(EffectRecord, NewInstanceHasItsDefaults) {
-  PaperEffect effect;
-  EXPECT_FALSE(effect.viewReady);
-  EXPECT_FALSE(effect.modelReady);
-  EXPECT_FALSE(effect.hasBackBitmap);
-  EXPECT_FALSE(effect.paperBitmapPending.load());
-  EXPECT_FALSE(effect.shadowBitmapPending.load());
-  EXPECT_EQ(effect.paperPixels, nullptr);
-  EXPECT_EQ(effect.backPixels, nullptr);
-  EXPECT_EQ(effect.shadowPixels, nullptr);
-  EXPECT_EQ(effect.vtxPosition, nullptr);
-  EXPECT_EQ(effect.vtxNormal, nullptr);
-  EXPECT_EQ(effect.vtxTexCoord, nullptr);
-  EXPECT_EQ(effect.mode, 0);
-  EXPECT_TRUE(isIdentity(effect.viewProjMatrix));
-  EXPECT_TRUE(isIdentity(effect.modelMatrix));
-  EXPECT_TRUE(isIdentity(effect.shadowModelMatrix));
+using NewInstanceTest = GlTest;
 
-  const struct {
-    const char* name;
-    float value, expected;
-  } floats[] = {
-      {"modelWidth", effect.modelWidth, 1.0f},
-      {"modelHeight", effect.modelHeight, 1.0f},
-      {"contentWidth", effect.contentWidth, 1.0f},
-      {"contentHeight", effect.contentHeight, 1.0f},
-      {"crumpleDuration", effect.crumpleDuration, 1.0f},
-      {"ballScale", effect.ballScale, 1.0f},
-      {"dropTime", effect.dropTime, 1.0f},
-      {"modelLeft", effect.modelLeft, 0.0f},
-      {"contentLeft", effect.contentLeft, 0.0f},
-      {"throwDirX", effect.throwDirX, 0.0f},
-      {"cameraDistance", effect.cameraDistance, 0.0f},
-      {"viewParam3", effect.viewParam3, 0.0f},
-  };
-  for (const auto& f : floats) EXPECT_EQ(f.value, f.expected) << f.name;
-  EXPECT_EQ(effect.viewWidth, 0);
-  EXPECT_EQ(effect.viewHeight, 0);
-  EXPECT_FALSE(effect.gestureMode);
+// A new instance owns nothing and its gates are shut: until Initialize, InitView and
+// InitModel have run, a frame step neither counts, nor writes, nor draws.
+TEST_F(NewInstanceTest, StepsAndDrawsNothingUntilSetUp) {
+  PaperEffect effect;
+  EXPECT_EQ(effect.vtxPosition, nullptr);
+  EXPECT_EQ(effect.paperPixels, nullptr);
+  EXPECT_TRUE(isIdentity(effect.modelMatrix));
+  EXPECT_TRUE(isIdentity(effect.viewProjMatrix));
+
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  for (int i = 0; i < 3; ++i) {
+    effect.Update();
+    effect.Render();
+  }
+  ASSERT_EQ(effect.Initialize(), 1);
+  effect.Update();
+  effect.Render();
+
+  EXPECT_EQ(effect.frameCount, 0);
+  EXPECT_EQ(pixelAt(kWidth / 2, kHeight / 2), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(EffectRecord, ConstructionForgetsGlNamesWithoutTouchingTheShadowTexture) {

@@ -45,15 +45,6 @@ GLint integer(GLenum name) {
   return value;
 }
 
-TEST(ShaderSources, HaveTheirExactLengths) {
-  EXPECT_EQ(std::strlen(g_vertexShader), 395u);
-  EXPECT_EQ(sizeof g_vertexShader, 396u);
-  EXPECT_EQ(std::strlen(g_fragmentShader), 492u);
-  EXPECT_EQ(sizeof g_fragmentShader, 493u);
-  EXPECT_EQ(g_programSources.vertex, g_vertexShader);
-  EXPECT_EQ(g_programSources.fragment, g_fragmentShader);
-}
-
 class ProgramTest : public GlTest {
  protected:
   PaperEffect effect;
@@ -117,6 +108,36 @@ TEST_F(ProgramTest, InitializeBuildsTheProgramAndLeavesNothingBound) {
   EXPECT_NE(effect.vtxNormal, nullptr);
   EXPECT_NE(effect.vtxTexCoord, nullptr);
   EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(ProgramTest, TheDriverCompilesTheExactSourcesOfTheProgram) {
+  ASSERT_EQ(effect.Initialize(), 1);
+  GLuint shaders[2] = {};
+  GLsizei count = 0;
+  glGetAttachedShaders(g_program, 2, &count, shaders);
+  ASSERT_EQ(count, 2);
+  // The lengths count the terminating NUL, as GL reports them.
+  const struct {
+    GLenum type;
+    const char* text;
+    GLint length;
+  } expected[] = {{GL_VERTEX_SHADER, g_vertexShader, 396}, {GL_FRAGMENT_SHADER, g_fragmentShader, 493}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.length);
+    GLuint shader = 0;
+    for (GLuint s : shaders) {
+      GLint type = 0;
+      glGetShaderiv(s, GL_SHADER_TYPE, &type);
+      if (static_cast<GLenum>(type) == e.type) shader = s;
+    }
+    ASSERT_NE(shader, 0u);
+    GLint length = 0;
+    glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+    EXPECT_EQ(length, e.length);
+    std::string source(static_cast<size_t>(length), '\0');
+    glGetShaderSource(shader, length, nullptr, &source[0]);
+    EXPECT_STREQ(source.c_str(), e.text);
+  }
 }
 
 TEST_F(ProgramTest, SecondInitializeKeepsOneSetOfArraysAndMakesNewObjects) {

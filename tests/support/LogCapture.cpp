@@ -1,21 +1,32 @@
 #include "tests/support/LogCapture.h"
 
-#include "platform/log/HostLog.h"
+namespace {
+
+// liblog's logger takes no user pointer: the capture in scope is reached through this.
+std::mutex g_currentMutex;
+LogCapture* g_current = nullptr;
+
+}  // namespace
 
 LogCapture::LogCapture() {
-  hostLogSetEcho(0);
-  hostLogSetSink(&LogCapture::sink, this);
+  std::lock_guard<std::mutex> lock(g_currentMutex);
+  g_current = this;
+  __android_log_set_logger(&LogCapture::logger);
 }
 
 LogCapture::~LogCapture() {
-  hostLogSetSink(nullptr, nullptr);
-  hostLogSetEcho(1);
+  std::lock_guard<std::mutex> lock(g_currentMutex);
+  // liblog's default on Linux.
+  __android_log_set_logger(&__android_log_stderr_logger);
+  g_current = nullptr;
 }
 
-void LogCapture::sink(int priority, const char* tag, const char* text, void* user) {
-  auto* self = static_cast<LogCapture*>(user);
-  std::lock_guard<std::mutex> lock(self->mutex_);
-  self->lines_.push_back({priority, tag, text});
+void LogCapture::logger(const __android_logger_data* data, const char* message) {
+  std::lock_guard<std::mutex> currentLock(g_currentMutex);
+  if (g_current == nullptr) return;
+  std::lock_guard<std::mutex> lock(g_current->mutex_);
+  g_current->lines_.push_back(
+      {data->priority, data->tag != nullptr ? data->tag : "", message != nullptr ? message : ""});
 }
 
 std::vector<LogLine> LogCapture::lines() const {
