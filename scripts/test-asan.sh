@@ -7,4 +7,5 @@ source "$(dirname "$0")/env.sh"
 build="${DV_ASAN_BUILD:-$DV_ROOT/build-asan}"
 cmake -S "$DV_ROOT" -B "$build" -DDV_WERROR=ON -DDV_SANITIZE=address -DDV_BENCHMARKS=OFF
 cmake --build "$build" -j "$DV_JOBS"
-ctest --test-dir "$build" --output-on-failure -j "$DV_JOBS"
+# The Android branch is an unsanitized build of its own, already run by the ordinary suite.
+ctest --test-dir "$build" --output-on-failure -j "$DV_JOBS" -E "^android_branch_build$"

@@ -1,7 +1,8 @@
 // The bitmap intake's mutex, seen from inside: released on every path, held for the
 // whole staging call together with the pixel locks, so that a second intake waits; and
 // the same mutex around the creation and destruction of the instance, so that a
-// hand-over racing a tear-down never meets a dying instance.
+// hand-over racing a tear-down never meets a dying instance; and what each destroy and
+// re-creation leaves behind in the app's GL context.
 #include <GLES2/gl2.h>
 #include <android/log.h>
 #include <gtest/gtest.h>
@@ -224,6 +225,49 @@ TEST_F(BitmapIntakeMutexTest, HandOversRacingDestroyAndNewLibLeaveAWorkingInstan
   std::printf("%d destroy/re-create cycles against %d hand-overs\n", cycles, handOvers.load());
 
   env->DeleteGlobalRef(red);
+  env->DeleteGlobalRef(shadow);
+  gl.destroy();
+}
+
+// The library deletes no program, buffer or texture: each Initialize makes a program and
+// four buffers, each set of uploads three textures, and a destroy and re-creation on the
+// same context forgets their names. The README gives these figures to apps.
+TEST_F(BitmapIntakeMutexTest, EveryRecreationOnALiveContextLeavesItsGlObjects) {
+  constexpr int kCycles = 100;
+  constexpr GLuint kNames = 4096;  // far above every name these cycles can get
+  HostGlContext gl;
+  ASSERT_TRUE(gl.create(16, 16)) << gl.error();
+  LogCapture quiet;
+  jobject paper = bitmap("ARGB_8888");
+  jobject shadow = bitmap("RGB_565");
+  auto count = [](GLboolean (*isObject)(GLuint)) {
+    int n = 0;
+    for (GLuint name = 1; name < kNames; ++name) n += isObject(name) == GL_TRUE;
+    return n;
+  };
+  const int programs = count(glIsProgram), buffers = count(glIsBuffer), textures = count(glIsTexture);
+
+  for (int i = 0; i < kCycles; ++i) {
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteDestroy(env, bitmapClass);
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteNewLib(env, bitmapClass);
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitialize(env, bitmapClass);
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitView(env, bitmapClass, 16, 16, 0, 0, 0);
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteInitModel(env, bitmapClass, 0, 0, 1, 1, 0, 0, 0, 1,
+                                                                   1, JNI_FALSE, 0, 1);
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(env, bitmapClass, paper, paper);
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetShadowTexture(env, bitmapClass, shadow);
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteStep(env, bitmapClass);
+  }
+  const int leftPrograms = count(glIsProgram) - programs;
+  const int leftBuffers = count(glIsBuffer) - buffers;
+  const int leftTextures = count(glIsTexture) - textures;
+  std::printf("%d re-creations left %d programs, %d buffers, %d textures\n", kCycles, leftPrograms,
+              leftBuffers, leftTextures);
+  EXPECT_EQ(leftPrograms, kCycles);
+  EXPECT_EQ(leftBuffers, 4 * kCycles);
+  EXPECT_EQ(leftTextures, 3 * kCycles);
+
+  env->DeleteGlobalRef(paper);
   env->DeleteGlobalRef(shadow);
   gl.destroy();
 }

@@ -8,16 +8,21 @@ LogCapture* g_current = nullptr;
 
 }  // namespace
 
+// liblog calls the logger under a lock of its own, which __android_log_set_logger takes
+// too; the logger then takes g_currentMutex. So the logger is never swapped while
+// g_currentMutex is held: the other order could deadlock with a thread that logs.
 LogCapture::LogCapture() {
-  std::lock_guard<std::mutex> lock(g_currentMutex);
-  g_current = this;
+  {
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    g_current = this;
+  }
   __android_log_set_logger(&LogCapture::logger);
 }
 
 LogCapture::~LogCapture() {
-  std::lock_guard<std::mutex> lock(g_currentMutex);
-  // liblog's default on Linux.
+  // liblog's default on Linux; no call of our logger runs once this has returned.
   __android_log_set_logger(&__android_log_stderr_logger);
+  std::lock_guard<std::mutex> lock(g_currentMutex);
   g_current = nullptr;
 }
 
