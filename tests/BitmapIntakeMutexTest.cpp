@@ -152,6 +152,35 @@ TEST_F(BitmapIntakeMutexTest, ASecondIntakeWaitsUntilTheFirstHasCopied) {
   env->DeleteGlobalRef(shadow);
 }
 
+// A destroy that meets an intake under way waits for its copy, then releases what it
+// staged; the intake's wait for an upload cannot hold it up for long, since uploads
+// never take the mutex.
+TEST_F(BitmapIntakeMutexTest, DestroyWaitsForAnIntakeUnderWay) {
+  jobject paper = bitmap("ARGB_8888");
+  g_paperUploading.store(true);  // the staging waits, inside the intake
+  std::thread ui([paper] {
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(testJniEnv(), nullptr, paper,
+                                                                         nullptr);
+  });
+  while (lockCount(paper) == 0) usleep(100);
+  std::atomic<bool> destroyed{false};
+  std::thread gl([&destroyed] {
+    Java_com_mox_android_visualeffect_jni_VEJNILib_deleteDestroy(testJniEnv(), nullptr);
+    destroyed.store(true);
+  });
+  usleep(50 * 1000);
+  EXPECT_FALSE(destroyed.load()) << "the instance was destroyed under a staging call";
+
+  g_paperUploading.store(false);  // the upload ends
+  ui.join();
+  gl.join();
+  EXPECT_TRUE(destroyed.load());
+  EXPECT_EQ(g_effect, nullptr);
+  EXPECT_EQ(lockCount(paper), 0);
+  EXPECT_TRUE(mutexIsFree());
+  env->DeleteGlobalRef(paper);
+}
+
 // The app's ordinary tear-down: its GL thread ends the effect and starts the next one
 // while its UI thread hands over the next item's bitmaps. The intake must never meet an
 // instance being destroyed, and the instance made last must work as any other.
