@@ -10,10 +10,10 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
-import java.util.concurrent.locks.LockSupport;
 import java.util.concurrent.ThreadFactory;
 import java.util.function.Consumer;
 import java.util.function.Predicate;
+import java.util.function.Supplier;
 
 /**
  * Host-only: drives the library as an Android {@code GLSurfaceView} renderer does. A GL
@@ -23,6 +23,12 @@ import java.util.function.Predicate;
  * <p>{@link #surfaceCreated()} and {@link #surfaceChanged()} are the renderer's
  * {@code onSurfaceCreated} and {@code onSurfaceChanged}; {@link #step} is one
  * {@code onDrawFrame}. Frames are numbered from 1 since the last {@link #resetFrames()}.
+ *
+ * <p>Time is virtual (the host clock, {@link HostClock}): frame n since the last reset is
+ * stepped at exactly (n - 1) / fps seconds, whatever the machine's speed, and the calls
+ * made between two frames see the time of the next frame. So the same calls give the
+ * same frames and the same event frames on every run. The frame rate is that of the last
+ * {@link #play} (60 before any); a new rate counts on from the next frame's time.
  */
 public final class FrameDriver implements AutoCloseable {
   /** An event code delivered during the step of the given frame. */
@@ -40,6 +46,8 @@ public final class FrameDriver implements AutoCloseable {
   private HostGlSurface surface; // GL thread only
   private int frameNumber; // GL thread only
   private List<Integer> stepEvents = new ArrayList<>(); // GL thread only
+  private final VirtualTime time = new VirtualTime(); // GL thread only
+  private long renderNanos; // GL thread only
   private volatile DeleteView.Listener appListener;
 
   /** Starts both threads and makes a width x height context current on the GL thread. */
@@ -49,6 +57,7 @@ public final class FrameDriver implements AutoCloseable {
     onGl(() -> {
       surface = HostGlSurface.create(width, height);
       DeleteView.setListener(this::deliver);
+      time.show();
     });
   }
 
@@ -86,11 +95,17 @@ public final class FrameDriver implements AutoCloseable {
     });
   }
 
-  /** Starts numbering frames from 1 again and forgets the recorded events. */
+  /**
+   * Starts numbering frames from 1 again, forgets the recorded events and the render
+   * time, and starts the time of frame 1 on a whole second, so that what follows does not
+   * depend on what came before.
+   */
   public void resetFrames() {
     onGl(() -> {
       frameNumber = 0;
       events.clear();
+      renderNanos = 0;
+      time.startOnNextSecond();
     });
   }
 
@@ -100,21 +115,29 @@ public final class FrameDriver implements AutoCloseable {
   }
 
   /**
-   * Steps frames at the given rate, in real time (the library reads the monotonic clock),
-   * until {@code done} holds for a frame or {@code maxFrames} have been stepped. Every
-   * frame is read back and handed to {@code sink} on the GL thread.
+   * Steps frames at the given rate until {@code done} holds for a frame or
+   * {@code maxFrames} have been stepped. Every frame is read back into a new array and
+   * handed to {@code sink} on the GL thread.
    */
-  public int play(double framesPerSecond, int maxFrames, Predicate<Frame> done,
+  public int play(int framesPerSecond, int maxFrames, Predicate<Frame> done, Consumer<Frame> sink) {
+    return play(framesPerSecond, maxFrames, done, () -> new byte[width * height * 4], sink);
+  }
+
+  /**
+   * As {@link #play(int, int, Predicate, Consumer)}, each frame read back into an array of
+   * width x height x 4 bytes from {@code buffers} (which may block, to hold rendering
+   * back until the sink has caught up).
+   */
+  public int play(int framesPerSecond, int maxFrames, Predicate<Frame> done, Supplier<byte[]> buffers,
       Consumer<Frame> sink) {
+    if (framesPerSecond < 1) {
+      throw new IllegalArgumentException("frames per second must be at least 1: " + framesPerSecond);
+    }
     return onGl(() -> {
-      final long period = Math.round(1e9 / framesPerSecond);
-      final long start = System.nanoTime();
+      time.setRate(framesPerSecond);
       for (int i = 0; i < maxFrames; i++) {
-        long wait = start + i * period - System.nanoTime();
-        if (wait > 0) {
-          LockSupport.parkNanos(wait);
-        }
-        Frame frame = stepOnGlThread(true);
+        byte[] rgba = buffers.get();
+        Frame frame = stepOnGlThread(rgba);
         sink.accept(frame);
         if (done.test(frame)) {
           return i + 1;
@@ -122,6 +145,14 @@ public final class FrameDriver implements AutoCloseable {
       }
       return maxFrames;
     });
+  }
+
+  /**
+   * Nanoseconds that the GL thread spent in frame steps and read-backs since the last
+   * {@link #resetFrames()}: the cost of rendering alone.
+   */
+  public long renderNanos() {
+    return onGl(() -> renderNanos);
   }
 
   /** The events recorded since the last {@link #resetFrames()}, in order. */
@@ -161,6 +192,7 @@ public final class FrameDriver implements AutoCloseable {
       onGl(() -> {
         VEJNILib.deleteDestroy();
         DeleteView.setListener(null);
+        HostClock.useReal();
         if (surface != null) {
           surface.close();
           surface = null;
@@ -173,10 +205,20 @@ public final class FrameDriver implements AutoCloseable {
   }
 
   private Frame stepOnGlThread(boolean readBack) {
+    return stepOnGlThread(readBack ? new byte[width * height * 4] : null);
+  }
+
+  // One frame at the time of the frame; the clock then moves on to the next frame's time.
+  private Frame stepOnGlThread(byte[] rgba) {
     frameNumber++;
     stepEvents = new ArrayList<>();
+    long start = System.nanoTime();
     VEJNILib.deleteStep();
-    byte[] rgba = readBack ? surface.readPixels() : null;
+    if (rgba != null) {
+      surface.readPixels(rgba);
+    }
+    renderNanos += System.nanoTime() - start;
+    time.nextFrame();
     return new Frame(frameNumber, rgba, List.copyOf(stepEvents));
   }
 
@@ -187,6 +229,44 @@ public final class FrameDriver implements AutoCloseable {
     DeleteView.Listener listener = appListener;
     if (listener != null) {
       listener.onDeleteEvent(code);
+    }
+  }
+
+  /**
+   * The virtual time of the frames: frame i of a run at a rate (i from 0) is at
+   * origin + floor(i x 1000 / rate) milliseconds, exact whatever the rate, never going back.
+   */
+  private static final class VirtualTime {
+    private long originMs;
+    private int rate = 60;
+    private long frames; // stepped since the origin
+
+    long nowMs() {
+      return originMs + frames * 1000 / rate;
+    }
+
+    void nextFrame() {
+      frames++;
+      show();
+    }
+
+    // A new rate counts on from the next frame's time.
+    void setRate(int framesPerSecond) {
+      if (framesPerSecond != rate) {
+        originMs = nowMs();
+        frames = 0;
+        rate = framesPerSecond;
+      }
+    }
+
+    void startOnNextSecond() {
+      originMs = (nowMs() / 1000 + 1) * 1000;
+      frames = 0;
+      show();
+    }
+
+    void show() {
+      HostClock.setVirtualMilliseconds(nowMs());
     }
   }
 
