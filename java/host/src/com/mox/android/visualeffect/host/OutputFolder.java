@@ -47,9 +47,12 @@ final class OutputFolder {
       return "a file is in the way";
     }
     if (e instanceof NoSuchFileException) {
-      return "a folder on the way is missing";
+      return "no such file or folder";
     }
     String reason = e instanceof FileSystemException f ? f.getReason() : e.getMessage();
+    if ("Not a directory".equals(reason)) {
+      return "part of the path is a file, not a folder";
+    }
     if (reason == null || reason.isEmpty()) {
       return "the system refused (" + e.getClass().getSimpleName() + ")";
     }
