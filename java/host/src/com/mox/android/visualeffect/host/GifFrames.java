@@ -22,16 +22,18 @@ final class GifFrames {
   private GifFrames() {}
 
   /** The header, the screen of width x height and the loop-forever extension. */
-  static void writeHeader(OutputStream out, int width, int height) throws IOException {
-    out.write("GIF89a".getBytes(StandardCharsets.US_ASCII));
+  static void writeHeader(OutputStream file, int width, int height) throws IOException {
+    ByteArrayOutputStream out = new ByteArrayOutputStream();
+    out.writeBytes("GIF89a".getBytes(StandardCharsets.US_ASCII));
     writeShort(out, width);
     writeShort(out, height);
     out.write(0x70); // no global colour table, 8 bits of colour resolution
     out.write(0); // background colour index
     out.write(0); // square pixels
-    out.write(new byte[] {0x21, (byte) 0xFF, 0x0B});
-    out.write("NETSCAPE2.0".getBytes(StandardCharsets.US_ASCII));
-    out.write(new byte[] {0x03, 0x01, 0x00, 0x00, 0x00}); // loop count 0: forever
+    out.writeBytes(new byte[] {0x21, (byte) 0xFF, 0x0B});
+    out.writeBytes("NETSCAPE2.0".getBytes(StandardCharsets.US_ASCII));
+    out.writeBytes(new byte[] {0x03, 0x01, 0x00, 0x00, 0x00}); // loop count 0: forever
+    out.writeTo(file);
   }
 
   static void writeTrailer(OutputStream out) throws IOException {
@@ -121,11 +123,6 @@ final class GifFrames {
       out.write(length);
       out.write(data, at, length);
     }
-  }
-
-  private static void writeShort(OutputStream out, int value) throws IOException {
-    out.write(value & 0xff);
-    out.write(value >> 8 & 0xff);
   }
 
   private static void writeShort(ByteArrayOutputStream out, int value) {
