@@ -19,8 +19,7 @@ for arg in "$@"; do
   esac
 done
 
-source "$here/env.sh"
-build="${DV_PREVIEW_BUILD:-$DV_ROOT/build-preview}"
+build="${DV_PREVIEW_BUILD:-$(cd "$here/.." && pwd)/build-preview}"
 classpath="$build/java/android-host-stubs.jar:$build/java/deleteview.jar:$build/java/deleteview-host.jar"
 
 is_built() {
@@ -29,15 +28,16 @@ is_built() {
 }
 
 build_tool() {
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$DV_ROOT" -B "$build" -DBUILD_TESTING=OFF -DDV_BENCHMARKS=OFF
-  fi
+  cmake -S "$DV_ROOT" -B "$build" -DBUILD_TESTING=OFF -DDV_BENCHMARKS=OFF
   cmake --build "$build" -j "$DV_JOBS" --target DeleteView dv_hostjni deleteview_host_java
 }
 
-if [ "$help" = 0 ] || ! is_built; then
+# env.sh finds the JDK, which deps.sh may have to install first.
+if [ "$help" = 1 ] && is_built; then
+  source "$here/env.sh"
+else
   if [ -x "$here/deps.sh" ]; then "$here/deps.sh"; fi
-  source "$here/env.sh" # a JDK that deps.sh has just installed
+  source "$here/env.sh"
   if [ "$verbose" = 1 ]; then
     build_tool
   else
