@@ -116,11 +116,22 @@ public class GLSurfaceView {
 
   /** Host-only: the last frame as RGBA bytes (premultiplied), top row first. */
   public byte[] hostReadPixels() {
-    return hostOnGlThread(() -> {
+    byte[] rgba = new byte[width * height * 4];
+    hostReadPixels(rgba);
+    return rgba;
+  }
+
+  /**
+   * Host-only: the last frame into rgba (width x height x 4 bytes), so that a tool reading
+   * every frame can reuse its arrays.
+   */
+  public void hostReadPixels(byte[] rgba) {
+    hostOnGlThread(() -> {
       if (surface == null) {
         throw new IllegalStateException("no surface: draw a frame first, and not while paused");
       }
-      return surface.readPixels();
+      surface.readPixels(rgba);
+      return null;
     });
   }
 

@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
 import java.awt.Color;
 import java.awt.GradientPaint;
 import java.awt.Graphics2D;
@@ -20,6 +21,7 @@ import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Comparator;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Map;
@@ -159,17 +161,32 @@ class PreviewTest {
     assertEquals(0, run.status(), run.err());
     Map<String, List<Integer>> events = summaryEvents(run.out());
 
-    // Each animation starts its clock at the frame after the item's lead-in in its list.
-    int start = Math.max(1, fps / 4) + 1;
+    // The renderer sets each item up and starts its animation in the scenario's first frame.
+    int start = 1;
     Preview.Options options = options(fps, duration);
-    float partHold = Scenario.BACKWARD.phases(options).get(0).hold();
+    float partHold = Scenario.BACKWARD.phases(options, new Item(0f, 0f, 1f, 1f)).get(0).hold();
     int backwardStop = firstFrameAtOrAfter(start, 0.7 * duration, fps);
     int backAgain = backwardStop + Math.round(fps * partHold) + 1;
     assertEquals(Map.of(
-        "mode1", List.of(1, 5, 2, firstFrameAtOrAfter(start, duration, fps)),
-        "partial", List.of(1, 5, 3, firstFrameAtOrAfter(start, 0.6 * duration, fps)),
-        "backward", List.of(1, 5, 3, backwardStop, 4, firstFrameAtOrAfter(backAgain, 0.7 * duration, fps))),
+        "mode1", inArrivalOrder(2, firstFrameAtOrAfter(start, duration, fps)),
+        "partial", inArrivalOrder(3, firstFrameAtOrAfter(start, 0.6 * duration, fps)),
+        "backward", inArrivalOrder(3, backwardStop, 4, firstFrameAtOrAfter(backAgain, 0.7 * duration, fps))),
         events, run.out());
+  }
+
+  /**
+   * Event 1 in the fifth frame among the given events (code, frame, ...), as the summary
+   * lists them: by frame, and within a frame event 1 last, since a frame is counted after
+   * its animation step.
+   */
+  private static List<Integer> inArrivalOrder(int... codesAndFrames) {
+    List<int[]> events = new ArrayList<>();
+    for (int i = 0; i < codesAndFrames.length; i += 2) {
+      events.add(new int[] {codesAndFrames[i], codesAndFrames[i + 1]});
+    }
+    events.add(new int[] {1, 5});
+    events.sort(Comparator.<int[]>comparingInt(e -> e[1]).thenComparing(e -> e[0] == 1));
+    return events.stream().flatMap(e -> Stream.of(e[0], e[1])).toList();
   }
 
   private static Preview.Options options(int fps, float duration) {

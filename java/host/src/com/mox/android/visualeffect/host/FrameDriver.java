@@ -1,7 +1,10 @@
 package com.mox.android.visualeffect.host;
 
 import android.graphics.Bitmap;
+import android.opengl.GLSurfaceView;
 import com.mox.android.visualeffect.delete.DeleteView;
+import com.mox.android.visualeffect.delete.PaperDeleteListener;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer;
 import com.mox.android.visualeffect.jni.VEJNILib;
 import java.util.ArrayList;
 import java.util.List;
@@ -10,23 +13,29 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
-import java.util.concurrent.ThreadFactory;
 import java.util.function.Consumer;
 import java.util.function.Predicate;
 import java.util.function.Supplier;
+import javax.microedition.khronos.egl.EGLConfig;
+import javax.microedition.khronos.opengles.GL10;
 
 /**
- * Host-only: drives the library as an Android {@code GLSurfaceView} renderer does. A GL
- * thread owns an offscreen context, where the set-up calls, the frame steps and the
- * events run; a separate UI thread hands over the bitmaps.
+ * Host-only: steps the frames of a renderer in the host {@link GLSurfaceView} on a
+ * virtual clock, reads them back and records each event with the frame it arrived in. A
+ * separate UI thread hands over bitmaps.
  *
- * <p>{@link #surfaceCreated()} and {@link #surfaceChanged()} are the renderer's
- * {@code onSurfaceCreated} and {@code onSurfaceChanged}; {@link #step} is one
- * {@code onDrawFrame}. Frames are numbered from 1 since the last {@link #resetFrames()}.
+ * <p>It drives either the app's own renderer, {@link PaperDeleteRenderer}
+ * ({@link #ofRenderer}: the preview, exactly as an app runs the effect), or the nine
+ * natives directly ({@link #FrameDriver(int, int)}: the tests of the entry points, which
+ * make the set-up calls themselves; {@link #surfaceCreated()} and {@link #surfaceChanged()}
+ * are then a renderer's {@code onSurfaceCreated} and {@code onSurfaceChanged}, and each
+ * frame is one {@code deleteStep}). Frames are numbered from 1 since the last
+ * {@link #resetFrames()}.
  *
  * <p>Time is virtual (the host clock, {@link HostClock}): frame n since the last reset is
- * stepped at exactly (n - 1) / fps seconds, whatever the machine's speed, and the calls
- * made between two frames see the time of the next frame. So the same calls give the
+ * stepped at exactly (n - 1) / fps seconds, whatever the machine's speed, and what is
+ * done between two frames (the set-up calls, and the renderer's queued requests, which run
+ * at the start of a frame) sees the time of the next frame. So the same calls give the
  * same frames and the same event frames on every run. The frame rate is that of the last
  * {@link #play} (60 before any); a new rate counts on from the next frame's time.
  */
@@ -40,25 +49,58 @@ public final class FrameDriver implements AutoCloseable {
 
   private final int width;
   private final int height;
-  private final ExecutorService glThread = Executors.newSingleThreadExecutor(named("GLThread"));
-  private final ExecutorService uiThread = Executors.newSingleThreadExecutor(named("UI"));
-  private final List<Event> events = new ArrayList<>(); // GL thread only
-  private HostGlSurface surface; // GL thread only
-  private int frameNumber; // GL thread only
-  private List<Integer> stepEvents = new ArrayList<>(); // GL thread only
-  private final VirtualTime time = new VirtualTime(); // GL thread only
-  private long renderNanos; // GL thread only
+  private final GLSurfaceView view;
+  private final PaperDeleteRenderer renderer; // null while the natives are driven directly
+  private final ExecutorService uiThread = Executors.newSingleThreadExecutor(task -> {
+    Thread thread = new Thread(task, "UI");
+    thread.setDaemon(true);
+    return thread;
+  });
+  // Used by the thread that steps frames and, during a frame, by the GL thread: the
+  // view's frame calls wait for the GL thread, which hands them over.
+  private final List<Event> events = new ArrayList<>();
+  private final VirtualTime time = new VirtualTime();
+  private int frameNumber;
+  private List<Integer> stepEvents = new ArrayList<>();
+  private long renderNanos;
   private volatile DeleteView.Listener appListener;
 
-  /** Starts both threads and makes a width x height context current on the GL thread. */
+  /**
+   * Drives the natives directly: a width x height context is current on the GL thread
+   * at once, and each frame is one {@code deleteStep}.
+   */
   public FrameDriver(int width, int height) {
+    this(width, height, false);
+  }
+
+  /**
+   * Drives the app's renderer in a width x height view; its events are heard on the GL
+   * thread, inside the frame that delivers them. The context, {@code onSurfaceCreated}
+   * and {@code onSurfaceChanged} come with the first frame, as on a device.
+   */
+  public static FrameDriver ofRenderer(int width, int height) {
+    return new FrameDriver(width, height, true);
+  }
+
+  private FrameDriver(int width, int height, boolean app) {
     this.width = width;
     this.height = height;
-    onGl(() -> {
-      surface = HostGlSurface.create(width, height);
-      DeleteView.setListener(this::deliver);
-      time.show();
-    });
+    this.view = new GLSurfaceView(width, height);
+    time.show();
+    if (app) {
+      renderer = new PaperDeleteRenderer(view, Runnable::run);
+      renderer.setListener(new Recorder());
+      view.setRenderer(renderer);
+    } else {
+      renderer = null;
+      Natives natives = new Natives();
+      view.setRenderer(natives);
+      view.hostDrawFrame(); // the context; nothing is stepped yet
+      onGl(() -> {
+        DeleteView.setListener(this::deliver);
+        natives.stepping = true;
+      });
+    }
   }
 
   public int width() {
@@ -67,6 +109,14 @@ public final class FrameDriver implements AutoCloseable {
 
   public int height() {
     return height;
+  }
+
+  /** The app's renderer, to make its requests on; only for {@link #ofRenderer}. */
+  public PaperDeleteRenderer renderer() {
+    if (renderer == null) {
+      throw new IllegalStateException("this driver drives the natives directly");
+    }
+    return renderer;
   }
 
   /** A listener of the app's that hears each event after the driver has recorded it. */
@@ -101,23 +151,21 @@ public final class FrameDriver implements AutoCloseable {
    * depend on what came before.
    */
   public void resetFrames() {
-    onGl(() -> {
-      frameNumber = 0;
-      events.clear();
-      renderNanos = 0;
-      time.startOnNextSecond();
-    });
+    frameNumber = 0;
+    events.clear();
+    renderNanos = 0;
+    time.startOnNextSecond();
   }
 
-  /** One frame step on the GL thread, read back when asked. */
+  /** One frame, read back when asked. */
   public Frame step(boolean readBack) {
-    return onGl(() -> stepOnGlThread(readBack));
+    return stepFrame(readBack ? new byte[width * height * 4] : null);
   }
 
   /**
    * Steps frames at the given rate until {@code done} holds for a frame or
    * {@code maxFrames} have been stepped. Every frame is read back into a new array and
-   * handed to {@code sink} on the GL thread.
+   * handed to {@code sink}.
    */
   public int play(int framesPerSecond, int maxFrames, Predicate<Frame> done, Consumer<Frame> sink) {
     return play(framesPerSecond, maxFrames, done, () -> new byte[width * height * 4], sink);
@@ -133,51 +181,60 @@ public final class FrameDriver implements AutoCloseable {
     if (framesPerSecond < 1) {
       throw new IllegalArgumentException("frames per second must be at least 1: " + framesPerSecond);
     }
-    return onGl(() -> {
-      time.setRate(framesPerSecond);
-      for (int i = 0; i < maxFrames; i++) {
-        byte[] rgba = buffers.get();
-        Frame frame = stepOnGlThread(rgba);
-        sink.accept(frame);
-        if (done.test(frame)) {
-          return i + 1;
-        }
+    time.setRate(framesPerSecond);
+    for (int i = 0; i < maxFrames; i++) {
+      Frame frame = stepFrame(buffers.get());
+      sink.accept(frame);
+      if (done.test(frame)) {
+        return i + 1;
       }
-      return maxFrames;
-    });
+    }
+    return maxFrames;
   }
 
   /**
-   * Nanoseconds that the GL thread spent in frame steps and read-backs since the last
+   * Nanoseconds spent in frame steps and read-backs since the last
    * {@link #resetFrames()}: the cost of rendering alone.
    */
   public long renderNanos() {
-    return onGl(() -> renderNanos);
+    return renderNanos;
   }
 
   /** The events recorded since the last {@link #resetFrames()}, in order. */
   public List<Event> events() {
-    return onGl(() -> List.copyOf(events));
+    return List.copyOf(events);
   }
 
   /** Runs on the GL thread and waits for it; exceptions reach the caller unchanged. */
   public void onGl(Runnable task) {
-    call(glThread, () -> {
+    view.hostOnGlThread(() -> {
       task.run();
       return null;
     });
   }
 
   public <T> T onGl(Callable<T> task) {
-    return call(glThread, task);
+    return view.hostOnGlThread(task);
   }
 
   /** Runs on the UI thread and waits for it. */
   public void onUi(Runnable task) {
-    call(uiThread, () -> {
-      task.run();
-      return null;
-    });
+    Future<?> result = onUiLater(task);
+    try {
+      result.get();
+    } catch (InterruptedException e) {
+      Thread.currentThread().interrupt();
+      throw new IllegalStateException("interrupted while waiting for the UI thread", e);
+    } catch (ExecutionException e) {
+      Throwable cause = e.getCause();
+      if (cause instanceof RuntimeException runtime) {
+        throw runtime;
+      }
+      if (cause instanceof Error error) {
+        throw error;
+      }
+      throw new IllegalStateException(cause);
+    }
   }
 
   /** Runs on the UI thread without waiting. */
@@ -185,50 +242,92 @@ public final class FrameDriver implements AutoCloseable {
     return uiThread.submit(task);
   }
 
-  /** Destroys the instance (as the app's teardown does) and the context, then the threads. */
+  /**
+   * Destroys the instance (as the app's teardown does: the renderer's release, or
+   * deleteDestroy), then the context and the threads, and gives the clock back to real
+   * time.
+   */
   @Override
   public void close() {
     try {
-      onGl(() -> {
-        VEJNILib.deleteDestroy();
-        DeleteView.setListener(null);
-        HostClock.useReal();
-        if (surface != null) {
-          surface.close();
-          surface = null;
-        }
-      });
+      if (renderer != null) {
+        renderer.release();
+        view.hostDrawFrame(); // runs the queued release
+      } else {
+        onGl(() -> {
+          VEJNILib.deleteDestroy();
+          DeleteView.setListener(null);
+        });
+      }
     } finally {
-      glThread.shutdown();
+      HostClock.useReal();
+      view.hostClose();
       uiThread.shutdown();
     }
   }
 
-  private Frame stepOnGlThread(boolean readBack) {
-    return stepOnGlThread(readBack ? new byte[width * height * 4] : null);
-  }
-
   // One frame at the time of the frame; the clock then moves on to the next frame's time.
-  private Frame stepOnGlThread(byte[] rgba) {
+  private Frame stepFrame(byte[] rgba) {
     frameNumber++;
     stepEvents = new ArrayList<>();
     long start = System.nanoTime();
-    VEJNILib.deleteStep();
+    view.hostDrawFrame();
     if (rgba != null) {
-      surface.readPixels(rgba);
+      view.hostReadPixels(rgba);
     }
     renderNanos += System.nanoTime() - start;
     time.nextFrame();
     return new Frame(frameNumber, rgba, List.copyOf(stepEvents));
   }
 
-  // Runs on the GL thread, inside deleteStep.
+  // Runs on the GL thread, inside the frame's step.
   private void deliver(int code) {
     events.add(new Event(frameNumber, code));
     stepEvents.add(code);
     DeleteView.Listener listener = appListener;
     if (listener != null) {
       listener.onDeleteEvent(code);
+    }
+  }
+
+  /** A renderer that is only the natives' frame step, for tests that make the set-up calls. */
+  private static final class Natives implements GLSurfaceView.Renderer {
+    boolean stepping; // GL thread only
+
+    @Override
+    public void onSurfaceCreated(GL10 gl, EGLConfig config) {}
+
+    @Override
+    public void onSurfaceChanged(GL10 gl, int width, int height) {}
+
+    @Override
+    public void onDrawFrame(GL10 gl) {
+      if (stepping) {
+        VEJNILib.deleteStep();
+      }
+    }
+  }
+
+  /** The app renderer's events as their codes. */
+  private final class Recorder implements PaperDeleteListener {
+    @Override
+    public void onSheetShown() {
+      deliver(DeleteView.EVENT_FIFTH_FRAME);
+    }
+
+    @Override
+    public void onDeleted() {
+      deliver(DeleteView.EVENT_DELETED);
+    }
+
+    @Override
+    public void onCrumpleStopped() {
+      deliver(DeleteView.EVENT_CRUMPLE_STOPPED);
+    }
+
+    @Override
+    public void onRestoredOrThrown() {
+      deliver(DeleteView.EVENT_RESTORED_OR_THROWN);
     }
   }
 
@@ -268,32 +367,5 @@ public final class FrameDriver implements AutoCloseable {
     void show() {
       HostClock.setVirtualMilliseconds(nowMs());
     }
-  }
-
-  private static <T> T call(ExecutorService thread, Callable<T> task) {
-    Future<T> result = thread.submit(task);
-    try {
-      return result.get();
-    } catch (InterruptedException e) {
-      Thread.currentThread().interrupt();
-      throw new IllegalStateException("interrupted while waiting for " + thread, e);
-    } catch (ExecutionException e) {
-      Throwable cause = e.getCause();
-      if (cause instanceof RuntimeException runtime) {
-        throw runtime;
-      }
-      if (cause instanceof Error error) {
-        throw error;
-      }
-      throw new IllegalStateException(cause);
-    }
-  }
-
-  private static ThreadFactory named(String name) {
-    return task -> {
-      Thread thread = new Thread(task, name);
-      thread.setDaemon(true);
-      return thread;
-    };
   }
 }

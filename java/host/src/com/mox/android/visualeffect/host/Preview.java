@@ -1,7 +1,7 @@
 package com.mox.android.visualeffect.host;
 
 import android.graphics.Bitmap;
-import com.mox.android.visualeffect.jni.VEJNILib;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.io.PrintStream;
@@ -16,8 +16,10 @@ import java.util.Map;
 import java.util.function.Consumer;
 
 /**
- * Plays every kind of delete through the real JNI path on a built-in list item (or a
- * picture of yours) and writes an animated GIF and a contact sheet of each.
+ * Plays every kind of delete on a built-in list item (or a picture of yours) and writes
+ * an animated GIF and a contact sheet of each. It runs the effect as an app does: through
+ * the app's renderer, {@code PaperDeleteRenderer}, in the host {@code GLSurfaceView}, over
+ * the real JNI path.
  *
  * <p>Frames are rendered on a virtual clock (frame n at (n - 1) / fps seconds), so the
  * same options give the same frames, events and files on every run; they stream into
@@ -130,15 +132,15 @@ public final class Preview {
     Bitmap shadow = SamplePictures.toBitmap(SamplePictures.shadow(128), 128);
 
     int[] under = FrameImages.pixels(background);
+    Item deleted = new Item(r[0], r[1], r[2], r[3]);
     List<Result> results = new ArrayList<>();
-    try (FrameDriver driver = new FrameDriver(options.width(), options.height());
+    try (FrameDriver driver = FrameDriver.ofRenderer(options.width(), options.height());
         FrameStream.Workers workers = new FrameStream.Workers(options.width(), options.height(), encoderThreads())) {
-      driver.surfaceCreated();
-      driver.surfaceChanged();
-      driver.handOverBitmaps(front, null, shadow);
+      driver.renderer().setPaper(front, null);
+      driver.renderer().setShadow(shadow);
       for (Scenario scenario : options.scenarios()) {
         long start = System.nanoTime();
-        results.add(play(driver, workers, scenario, options, r, under, progress));
+        results.add(play(driver, workers, scenario, options, deleted, under, progress));
         if (stats != null) {
           printStats(stats, results.get(results.size() - 1), options, System.nanoTime() - start,
               driver.renderNanos());
@@ -154,11 +156,10 @@ public final class Preview {
     return results;
   }
 
+  /** One scenario from its first frame, the frame in which the renderer sets the item up and starts it. */
   private static Result play(FrameDriver driver, FrameStream.Workers workers, Scenario scenario, Options options,
-      float[] r, int[] background, PrintStream progress) throws IOException {
+      Item item, int[] background, PrintStream progress) throws IOException {
     driver.resetFrames();
-    driver.onGl(() -> VEJNILib.deleteInitModel(r[0], r[1], r[2], r[3], 0f, 0f, 0f, 1f, 1f,
-        scenario.gestureMode(), 0, scenario.mode()));
     int fps = options.fps();
     String name = scenario.id();
     Path gif = options.out().resolve(name + ".gif");
@@ -172,11 +173,8 @@ public final class Preview {
         stream.add(frame);
         shown.count();
       };
-      // The item lies in its list for a moment before it goes.
-      driver.play(fps, Math.max(1, fps / 4), f -> false, stream::buffer, sink);
-      for (Scenario.Phase phase : scenario.phases(options)) {
-        driver.onGl(() -> VEJNILib.deleteStartAnimation(phase.duration(), 1f, phase.dropTime(), phase.flickX(),
-            phase.flickY(), 0f, phase.from(), phase.to()));
+      for (Scenario.Phase phase : scenario.phases(options, item)) {
+        phase.request().accept(driver.renderer());
         driver.play(fps, fps * 10, f -> f.events().contains(phase.endEvent()), stream::buffer, sink);
         driver.play(fps, Math.max(1, Math.round(fps * phase.hold())), f -> false, stream::buffer, sink);
       }
