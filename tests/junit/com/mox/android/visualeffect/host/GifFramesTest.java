@@ -9,11 +9,15 @@ import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.util.ArrayList;
 import java.util.List;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.Random;
+import java.util.stream.Stream;
 import javax.imageio.ImageIO;
 import javax.imageio.ImageReader;
 import javax.imageio.stream.ImageInputStream;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 /** The GIF encoder and the contact sheet's choice of frames, against the JDK's GIF reader. */
 class GifFramesTest {
@@ -100,6 +104,27 @@ class GifFramesTest {
     }
     assertEquals(List.of(3, 3, 4, 3, 3, 4), List.of(0, 1, 2, 3, 4, 5).stream()
         .map(k -> GifFrames.delayCentiseconds(k, 30)).toList());
+  }
+
+  @Test
+  void aStreamStoppedBeforeItsEndLeavesNoFileAndAFinishedOneBoth(@TempDir Path folder) throws IOException {
+    int[] background = new int[8 * 6];
+    try (FrameStream.Workers workers = new FrameStream.Workers(8, 6, 2)) {
+      try (FrameStream stopped = new FrameStream(workers, folder.resolve("stopped.gif"), background, 30, 8, 4, 3)) {
+        stopped.add(new FrameDriver.Frame(1, stopped.buffer(), List.of()));
+      }
+      try (Stream<Path> files = Files.list(folder)) {
+        assertEquals(List.of(), files.toList(), "no GIF and no temporary file");
+      }
+      try (FrameStream done = new FrameStream(workers, folder.resolve("done.gif"), background, 30, 8, 4, 3)) {
+        for (int i = 0; i < 3; i++) {
+          done.add(new FrameDriver.Frame(i + 1, done.buffer(), List.of()));
+        }
+        done.finish(folder.resolve("done.png"));
+      }
+    }
+    assertEquals(3, decode(Files.readAllBytes(folder.resolve("done.gif"))).size());
+    assertTrue(Files.isRegularFile(folder.resolve("done.png")));
   }
 
   private static BufferedImage tagged(int index) {

@@ -145,12 +145,20 @@ final class FrameStream implements AutoCloseable {
     }
   }
 
-  /** Without {@link #finish}, drops the GIF: nothing half-written is left. */
+  /**
+   * Without {@link #finish}, drops the GIF and waits until its temporary file is gone:
+   * nothing half-written is left, even when the tool exits right after.
+   */
   @Override
   public void close() {
     if (!ended) {
       ended = true;
       inOrder.add(ABORTED);
+      try {
+        awaitGif();
+      } catch (IOException | RuntimeException e) {
+        // the failure that stopped the stream is already on its way to the caller
+      }
     }
   }
 
