@@ -258,6 +258,18 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   /**
+   * Takes the sheet off the surface, for instance once a crumple has run back to the flat
+   * sheet and the app shows its item again. An animation still running is dropped without
+   * its event.
+   */
+  public void dismiss() {
+    queue(() -> {
+      sheet = null;
+      running = null;
+    });
+  }
+
+  /**
    * Destroys the effect instance; the renderer then only clears its surface and takes no
    * further requests. Call it when the app is done with the effect.
    */
