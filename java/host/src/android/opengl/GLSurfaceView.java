@@ -63,10 +63,16 @@ public class GLSurfaceView {
     this.renderer = renderer;
   }
 
-  /** Queues a task for the GL thread; it runs at the start of the next frame. Any thread. */
+  /**
+   * Queues a task for the GL thread; it runs at the start of the next frame. Any thread,
+   * once the renderer is set (a device has no GL thread before that and fails too).
+   */
   public void queueEvent(Runnable r) {
     if (r == null) {
       throw new IllegalArgumentException("r must not be null");
+    }
+    if (renderer == null) {
+      throw new IllegalStateException("setRenderer has not been called");
     }
     synchronized (events) {
       events.add(r);

@@ -185,7 +185,7 @@ class PaperDeleteRendererTest {
   }
 
   @Test
-  void aCrumpleStopsPartWayRestsThroughALostContextAndSmoothsBackFlat() {
+  void aCrumpleStopsPartWayRestsThroughALostContextSmoothsBackFlatAndIsDismissed() {
     handOverPictures(Fixtures.solid(8, 4, Bitmap.Config.ARGB_8888, RED));
     onUi(() -> renderer.startCrumple(ITEM, 0.6f, QUICK));
     playUntil("stopped");
@@ -199,6 +199,8 @@ class PaperDeleteRendererTest {
     assertEquals(List.of("shown", "stopped", "restored or thrown"), events());
     int itemPixels = 32 * 24;
     assertTrue(redPixels(drawFrames(1)) > itemPixels * 9 / 10, "flat again, over the whole item");
+    onUi(renderer::dismiss);
+    assertTrue(Fixtures.isClear(drawFrames(1)), "dismissed: the surface is clear");
   }
 
   static Stream<Arguments> flicks() {

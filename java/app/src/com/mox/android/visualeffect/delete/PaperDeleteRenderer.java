@@ -55,7 +55,10 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   private boolean shownReported;
 
   /**
-   * @param view the view whose renderer this becomes (call {@code view.setRenderer} with it)
+   * Call {@code view.setRenderer} with the new renderer before any other of its methods:
+   * a view has no GL thread to queue requests on before that.
+   *
+   * @param view the view whose renderer this becomes
    * @param listenerExecutor where the listener runs, normally the UI thread's
    *     ({@code ContextCompat.getMainExecutor(context)}, or {@code handler::post})
    */
@@ -254,6 +257,18 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       if (surfaceReady) {
         startAnimation(running);
       }
+    });
+  }
+
+  /**
+   * Takes the sheet off the surface, for instance once a crumple has run back to the flat
+   * sheet and the app shows its item again. An animation still running is dropped without
+   * its event.
+   */
+  public void dismiss() {
+    queue(() -> {
+      sheet = null;
+      running = null;
     });
   }
 
