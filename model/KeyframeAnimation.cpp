@@ -1,7 +1,57 @@
+#include <algorithm>
+
 #include "effect/PaperEffect.h"
 #include "model/CrumpleData.h"
+#include "model/KeyframeBlend.h"
 
 namespace {
+
+constexpr int kSheetFloats = crumple::kVertices * 3;
+
+// What the gesture sets add back to each float of their positions: the stored shift on
+// x and y, and -0.0f on z, the one addend that leaves every float as it is (-0.0
+// included). So the whole array runs through one flat loop with no test of i % 3.
+struct ShiftAddends {
+  float value[kSheetFloats];
+  constexpr ShiftAddends() : value{} {
+    for (int i = 0; i < kSheetFloats; i += 3) {
+      value[i] = crumple::kShiftX;
+      value[i + 1] = crumple::kShiftY;
+      value[i + 2] = -0.0f;
+    }
+  }
+};
+constexpr ShiftAddends kShiftAddends;
+
+// Element i of the blend.
+template <bool kUndoShift>
+inline void blendElement(const float* __restrict fromPosition, const float* __restrict toPosition,
+                         const float* __restrict fromNormal, const float* __restrict toNormal,
+                         float* __restrict position, float* __restrict normal, float w, int i) {
+  float blended = (1.0f - w) * fromPosition[i] + w * toPosition[i];
+  if (kUndoShift) blended = blended + kShiftAddends.value[i];
+  position[i] = blended;
+  normal[i] = (1.0f - w) * fromNormal[i] + w * toNormal[i];
+}
+
+// One loop for each kind of set, chosen once per call: branch-free inside, so that it
+// vectorises. The restrict qualifiers tell the compiler that the stores never change
+// the keyframes, so it neither reloads them nor checks for overlap. The body covers a
+// multiple of four floats, which GCC's cheapest vectoriser (-O2) takes without an
+// epilogue; the tail is at most three floats.
+template <bool kUndoShift>
+void blendLoop(const float* __restrict fromPosition, const float* __restrict toPosition,
+               const float* __restrict fromNormal, const float* __restrict toNormal,
+               float* __restrict position, float* __restrict normal, float w, int count) {
+  const int body = count & ~3;
+  int i = 0;
+  for (; i < body; ++i) {
+    blendElement<kUndoShift>(fromPosition, toPosition, fromNormal, toNormal, position, normal, w, i);
+  }
+  for (; i < count; ++i) {
+    blendElement<kUndoShift>(fromPosition, toPosition, fromNormal, toNormal, position, normal, w, i);
+  }
+}
 
 // One crumple set as the blend reads it.
 struct KeyframeSet {
@@ -13,9 +63,8 @@ struct KeyframeSet {
   bool undoShift;     // g0 and g1 store the flat sheet shifted
 };
 
-// Blends the two keyframes around fraction t into position and normal, in single
-// precision as (1 - w) * A + w * B. Fractions outside 0..1 (and NaN) are clamped, so no
-// keyframe outside the set is ever addressed.
+// Blends the two keyframes around fraction t into position and normal. Fractions
+// outside 0..1 (and NaN) are clamped, so no keyframe outside the set is ever addressed.
 void blendKeyframes(const KeyframeSet& set, float t, float* position, float* normal) {
   if (set.setVertices <= 0 || set.blendVertices <= 0) return;
   if (!(t > 0.0f)) t = 0.0f;
@@ -31,23 +80,10 @@ void blendKeyframes(const KeyframeSet& set, float t, float* position, float* nor
 
   const int keyframeFloats = set.setVertices * 3;
   const float* fromPosition = set.positions + segment * keyframeFloats;
-  const float* toPosition = fromPosition + keyframeFloats;
   const float* fromNormal = set.normals + segment * keyframeFloats;
-  const float* toNormal = fromNormal + keyframeFloats;
-
-  const int count = set.blendVertices * 3;
-  for (int i = 0; i < count; i += 3) {
-    position[i] = (1.0f - w) * fromPosition[i] + w * toPosition[i];
-    position[i + 1] = (1.0f - w) * fromPosition[i + 1] + w * toPosition[i + 1];
-    position[i + 2] = (1.0f - w) * fromPosition[i + 2] + w * toPosition[i + 2];
-    normal[i] = (1.0f - w) * fromNormal[i] + w * toNormal[i];
-    normal[i + 1] = (1.0f - w) * fromNormal[i + 1] + w * toNormal[i + 1];
-    normal[i + 2] = (1.0f - w) * fromNormal[i + 2] + w * toNormal[i + 2];
-    if (set.undoShift) {
-      position[i] = position[i] + crumple::kShiftX;
-      position[i + 1] = position[i + 1] + crumple::kShiftY;
-    }
-  }
+  keyframe::blendKeyframePair(
+      {fromPosition, fromPosition + keyframeFloats, fromNormal, fromNormal + keyframeFloats},
+      set.blendVertices, w, set.undoShift, position, normal);
 }
 
 // 1 - (1 - target) * d / D in double precision, stored as float.
@@ -56,6 +92,14 @@ float shrinkToward(float target, float d, double range) {
 }
 
 }  // namespace
+
+void keyframe::blendKeyframePair(const KeyframePair& pair, int vertices, float w, bool undoShift,
+                                 float* position, float* normal) {
+  // The keyframe arrays and the shift addends hold kVertices vertices.
+  const int count = std::min(vertices, crumple::kVertices) * 3;
+  const auto loop = undoShift ? blendLoop<true> : blendLoop<false>;
+  loop(pair.fromPosition, pair.toPosition, pair.fromNormal, pair.toNormal, position, normal, w, count);
+}
 
 void PaperEffect::vertexAnimation(float fraction) {
   if (mode == 1) {
