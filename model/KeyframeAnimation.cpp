@@ -23,34 +23,30 @@ struct ShiftAddends {
 };
 constexpr ShiftAddends kShiftAddends;
 
-// Element i of the blend.
+// Element i of the blend of one array, with or without the shift.
 template <bool kUndoShift>
-inline void blendElement(const float* __restrict fromPosition, const float* __restrict toPosition,
-                         const float* __restrict fromNormal, const float* __restrict toNormal,
-                         float* __restrict position, float* __restrict normal, float w, int i) {
-  float blended = (1.0f - w) * fromPosition[i] + w * toPosition[i];
+inline void blendElement(const float* __restrict from, const float* __restrict to, float* __restrict out,
+                         float w, int i) {
+  float blended = (1.0f - w) * from[i] + w * to[i];
   if (kUndoShift) blended = blended + kShiftAddends.value[i];
-  position[i] = blended;
-  normal[i] = (1.0f - w) * fromNormal[i] + w * toNormal[i];
+  out[i] = blended;
 }
 
-// One loop for each kind of set, chosen once per call: branch-free inside, so that it
-// vectorises. The restrict qualifiers tell the compiler that the stores never change
-// the keyframes, so it neither reloads them nor checks for overlap. The body covers a
-// multiple of four floats, which GCC's cheapest vectoriser (-O2) takes without an
-// epilogue; the tail is at most three floats.
+// The blend of one array, chosen per array and per set before the loop: branch-free
+// inside, so that it vectorises. The restrict qualifiers tell the compiler that the
+// stores never change the keyframes, so it neither reloads them nor checks for
+// overlap. The body covers a multiple of four floats, which GCC's cheapest vectoriser
+// (-O2) takes without an epilogue; the tail is at most three floats. Kept out of line:
+// inlined, GCC loses the restrict qualifiers and checks for overlap at run time (or, at
+// -O2, leaves the loop scalar).
 template <bool kUndoShift>
-void blendLoop(const float* __restrict fromPosition, const float* __restrict toPosition,
-               const float* __restrict fromNormal, const float* __restrict toNormal,
-               float* __restrict position, float* __restrict normal, float w, int count) {
+[[gnu::noinline]] void blendArray(const float* __restrict from, const float* __restrict to,
+                                  float* __restrict out, float w, int count) {
   const int body = count & ~3;
   int i = 0;
-  for (; i < body; ++i) {
-    blendElement<kUndoShift>(fromPosition, toPosition, fromNormal, toNormal, position, normal, w, i);
-  }
-  for (; i < count; ++i) {
-    blendElement<kUndoShift>(fromPosition, toPosition, fromNormal, toNormal, position, normal, w, i);
-  }
+#pragma GCC unroll 4
+  for (; i < body; ++i) blendElement<kUndoShift>(from, to, out, w, i);
+  for (; i < count; ++i) blendElement<kUndoShift>(from, to, out, w, i);
 }
 
 // One crumple set as the blend reads it.
@@ -97,8 +93,14 @@ void keyframe::blendKeyframePair(const KeyframePair& pair, int vertices, float w
                                  float* position, float* normal) {
   // The keyframe arrays and the shift addends hold kVertices vertices.
   const int count = std::min(vertices, crumple::kVertices) * 3;
-  const auto loop = undoShift ? blendLoop<true> : blendLoop<false>;
-  loop(pair.fromPosition, pair.toPosition, pair.fromNormal, pair.toNormal, position, normal, w, count);
+  // Positions, then normals: two streams in and one out at a time run faster than all
+  // six at once.
+  if (undoShift) {
+    blendArray<true>(pair.fromPosition, pair.toPosition, position, w, count);
+  } else {
+    blendArray<false>(pair.fromPosition, pair.toPosition, position, w, count);
+  }
+  blendArray<false>(pair.fromNormal, pair.toNormal, normal, w, count);
 }
 
 void PaperEffect::vertexAnimation(float fraction) {
