@@ -74,10 +74,12 @@ void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 // arithmetic in vectors of four floats, positions then normals.
 class BlendFloor {
  public:
-  explicit BlendFloor(const DeleteKindInfo& info, float timeScale) : info_(info), timeScale_(timeScale) {}
+  // g1 looks its keyframes up at the fraction times timeScale.
+  BlendFloor(const DeleteKindInfo& info, float timeScale)
+      : info_(info), timeScale_(std::strcmp(info.set, "g1") == 0 ? timeScale : 1.0f) {}
 
   void operator()(float fraction, float* position, float* normal) const {
-    float t = info_.kind == DeleteKind::Flick ? fraction * timeScale_ : fraction;
+    float t = fraction * timeScale_;
     if (!(t > 0.0f)) t = 0.0f;
     if (t > 1.0f) t = 1.0f;
     const int segments = info_.keyframes - 1;

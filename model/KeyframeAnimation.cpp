@@ -36,7 +36,8 @@ inline void blendElement(const float* __restrict from, const float* __restrict t
 // inside, so that it vectorises. The restrict qualifiers tell the compiler that the
 // stores never change the keyframes, so it neither reloads them nor checks for
 // overlap. The body covers a multiple of four floats, which GCC's cheapest vectoriser
-// (-O2) takes without an epilogue; the tail is at most three floats. Kept out of line:
+// (-O2) takes without an epilogue; the tail is at most three floats. Unrolled to four
+// vectors a step, the loop's own counting shrinks to a quarter. Kept out of line:
 // inlined, GCC loses the restrict qualifiers and checks for overlap at run time (or, at
 // -O2, leaves the loop scalar).
 template <bool kUndoShift>
