@@ -7,20 +7,19 @@
 #include <utility>
 
 namespace {
-std::vector<std::string>* g_openLog = nullptr;
-}
+bool g_logOpen = false;
+std::vector<std::string> g_loggedCalls;
+}  // namespace
 
 GlCallLog::GlCallLog() {
-  if (g_openLog != nullptr) std::abort();
-  g_openLog = new std::vector<std::string>();
+  if (g_logOpen) std::abort();
+  g_logOpen = true;
+  g_loggedCalls.clear();
 }
 
-GlCallLog::~GlCallLog() {
-  delete g_openLog;
-  g_openLog = nullptr;
-}
+GlCallLog::~GlCallLog() { g_logOpen = false; }
 
-std::vector<std::string> GlCallLog::take() { return std::exchange(*g_openLog, {}); }
+std::vector<std::string> GlCallLog::take() { return std::exchange(g_loggedCalls, {}); }
 
 void* nextGlEntryPoint(const char* name) {
   void* entry = dlsym(RTLD_NEXT, name);
@@ -32,5 +31,5 @@ void* nextGlEntryPoint(const char* name) {
 }
 
 void logGlCall(const char* name) {
-  if (g_openLog != nullptr) g_openLog->push_back(name);
+  if (g_logOpen) g_loggedCalls.push_back(name);
 }
