@@ -36,6 +36,9 @@ SimParams SimParams::looseBall() {
 
 namespace {
 
+// A full turn, to the digits the random phases and directions have always been drawn with.
+constexpr double kTurn = 6.2832;
+
 // Uniform grid hashed into a fixed table; entries are filled by counting sort. Buckets may
 // mix cells: every candidate is tested by distance anyway.
 class Grid {
@@ -278,9 +281,9 @@ class Sheet {
   void addNoise(Rng& rng) {
     // A few smooth random modes in z, so the sheet can leave its plane.
     for (int m = 0; m < prm_.noiseModes; ++m) {
-      const double k = rng.range(prm_.noiseWaveMin, prm_.noiseWaveMax), th = rng.range(0, 6.2832),
-                   ph = rng.range(0, 6.2832);
-      const double a = prm_.noise * rng.range(0.3, 1.0);
+      const double k = rng.range(prm_.noiseWaveMin, prm_.noiseWaveMax), th = rng.range(0, kTurn),
+                   ph = rng.range(0, kTurn);
+      const double a = prm_.noise * rng.range(prm_.noiseShareMin, 1.0);
       for (int i = 0; i < n_; ++i)
         x_[i].z += a * std::sin(k * std::cos(th) * rest_[i].x + k * std::sin(th) * rest_[i].y + ph);
     }
@@ -293,8 +296,8 @@ class Sheet {
   void kick(Rng& rng) {
     const std::vector<Vec3> nv = normals();
     for (int m = 0; m < prm_.kickModes; ++m) {
-      const double th = rng.range(0, 6.2832), k = rng.range(prm_.kickWaveMin, prm_.kickWaveMax),
-                   ph = rng.range(0, 6.2832);
+      const double th = rng.range(0, kTurn), k = rng.range(prm_.kickWaveMin, prm_.kickWaveMax),
+                   ph = rng.range(0, kTurn);
       const double kx = k * std::cos(th), ky = k * std::sin(th), a = prm_.kick * rng.range(-1, 1);
       for (int i = 0; i < n_; ++i) prev_[i] -= nv[i] * (a * std::sin(kx * rest_[i].x + ky * rest_[i].y + ph));
     }
@@ -416,7 +419,7 @@ class Sheet {
       double s = 0;
       for (int c = 0; c < 3; ++c) s += std::pow(std::fabs(q[c] / box.a[c]), box.p);
       double g = 1;
-      if (box.depth > 0 && s > 0.5) {
+      if (box.depth > 0 && s > prm_.dentFrom) {
         const Vec3 d = q * (1.0 / std::max(norm(q), 1e-9));
         g = 1 - box.depth * ((1 - box.blend) * box.from->at(d) + box.blend * box.to->at(d));
       }
@@ -619,11 +622,11 @@ class Sheet {
 Dents randomDents(Rng& rng, const SimParams& prm) {
   Dents d;
   for (int m = 0; m < prm.dentModes; ++m) {
-    const double z = rng.range(-1, 1), th = rng.range(0, 6.2832), r = std::sqrt(1 - z * z);
+    const double z = rng.range(-1, 1), th = rng.range(0, kTurn), r = std::sqrt(1 - z * z);
     Dents::Wave w;
     w.u = Vec3(r * std::cos(th), r * std::sin(th), z);
     w.k = rng.range(prm.dentWaveMin, prm.dentWaveMax);
-    w.ph = rng.range(0, 6.2832);
+    w.ph = rng.range(0, kTurn);
     d.waves.push_back(w);
   }
   return d;

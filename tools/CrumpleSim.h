@@ -61,9 +61,10 @@ struct SimParams {
   double gridCell = 0.05;     // cell of the collision grids (model units)
 
   // Starting the buckles.
-  double noise = 0.004;     // amplitude of the initial out-of-plane noise (model units)
-  int noiseModes = 8;       // smooth random waves summed into it
-  double noiseWaveMin = 2;  // their wave numbers (radians per model unit)
+  double noise = 0.004;        // amplitude of the initial out-of-plane noise (model units)
+  int noiseModes = 8;          // smooth random waves summed into it
+  double noiseShareMin = 0.3;  // least amplitude of a wave, share of the noise's
+  double noiseWaveMin = 2;     // their wave numbers (radians per model unit)
   double noiseWaveMax = 9;
   double kick = 0.0004;    // speed of a kick along the normals (model units per step)
   int kickModes = 4;       // smooth random waves of one kick
@@ -75,6 +76,7 @@ struct SimParams {
   std::vector<double> dentDepth = {0, 0, 0, 0.05, 0.10, 0.15, 0.15, 0.12, 0.10};  // share of the radius
   std::vector<int> kicksPerPhase = {0, 0, 2, 2, 2, 2, 1, 0, 0};                   // kicks while approaching
   std::vector<double> closeSpeed = {0, 0, 0, 0, 0, 0, 0.0005, 0.0005, 0.0005};    // model units per step
+  double dentFrom = 0.5;     // the fingers press only beyond this share of the container's size
   int dentModes = 6;         // smooth random waves over the directions that make the fingers
   double dentWaveMin = 2.0;  // their wave numbers (radians per unit of direction cosine)
   double dentWaveMax = 4.5;
