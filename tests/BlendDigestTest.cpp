@@ -1,6 +1,7 @@
 // The keyframe blend gives the same bits on every target: one digest of what
 // vertexAnimation writes, over every crumple set and 129 fractions, pinned to the value
-// it has on x86-64. scripts/test-arm.sh runs it on 32-bit and 64-bit ARM as well.
+// it has on x86-64. scripts/test-arm.sh runs it on 32-bit and 64-bit ARM as well. The digest
+// covers the crumple data too: a regeneration of model/CrumpleSets.cpp sets it anew.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -71,7 +72,7 @@ TEST(BlendDigest, EverySetAtEveryFractionGivesTheBitsOfX8664) {
     // The arrays belong to the test.
     effect.vtxPosition = effect.vtxNormal = effect.vtxTexCoord = nullptr;
   }
-  EXPECT_EQ(digest.value(), 0x052c1df01466aefbull) << "digest 0x" << std::hex << digest.value();
+  EXPECT_EQ(digest.value(), 0x89f2c0deb411f66cull) << "digest 0x" << std::hex << digest.value();
 }
 
 }  // namespace

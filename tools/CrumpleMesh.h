@@ -32,6 +32,11 @@ struct Vec3 {
   double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
 };
 
+// An axis-aligned box.
+struct Box3 {
+  double lo[3], hi[3];
+};
+
 // Deterministic random numbers (splitmix64), independent of the standard library's
 // distributions so the output does not depend on the toolchain.
 struct Rng {
@@ -52,6 +57,29 @@ inline Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+
+// Moller-Trumbore: the parameter t > 0 where the ray o + t d meets triangle abc, or -1.
+inline double rayHit(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c) {
+  const Vec3 e1 = b - a, e2 = c - a, h = cross(d, e2);
+  const double det = dot(e1, h);
+  if (std::fabs(det) < 1e-14) return -1;
+  const double inv = 1.0 / det;
+  const Vec3 s = o - a;
+  const double u = dot(s, h) * inv;
+  if (u < 0 || u > 1) return -1;
+  const Vec3 q = cross(s, e1);
+  const double v = dot(d, q) * inv;
+  if (v < 0 || u + v > 1) return -1;
+  const double t = dot(e2, q) * inv;
+  return t > 0 ? t : -1;
+}
+
+// Direction i of n spread evenly over the sphere (a Fibonacci spiral: equal areas each).
+inline Vec3 evenDirection(int i, int n) {
+  const double golden = M_PI * (3 - std::sqrt(5.0));
+  const double z = 1 - (2 * i + 1.0) / n, r = std::sqrt(1 - z * z), phi = golden * i;
+  return {r * std::cos(phi), r * std::sin(phi), z};
+}
 
 // Area-weighted vertex normals of a triangle list (counter-clockwise = front), unit length.
 inline std::vector<Vec3> vertexNormals(const std::vector<Vec3>& p, const std::vector<uint16_t>& tri) {

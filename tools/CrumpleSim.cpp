@@ -4,25 +4,40 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "tools/CrumpleMeasures.h"
 
 namespace tools {
 
+// g0, the tight ball: thinner layers and firmer creases let the paper pack into its small
+// box; the edges settle both before and after the collisions.
 SimParams SimParams::ball() {
   SimParams p;
   p.seed = 0x67300001;
   p.droop = 0.001;
   p.exponent[2] = 40;  // keyframe 2 spans more than the sheet: no squeeze at the corners
+  p.thickness = 0.012;
+  p.exclusion = 0.045;
+  p.bendStiffness = 0.4;
+  p.settleIterations = 4;
+  p.afterIterations = 2;
+  p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0003, 0.0003, 0.0003};
   return p;
 }
 
+// g1, the larger loose ball: the edges have the last word in every step.
 SimParams SimParams::looseBall() {
   SimParams p;
-  p.seed = 0x67310001;
+  p.seed = 0x67310002;
   return p;
 }
 
 namespace {
+
+// A full turn, to the digits the random phases and directions have always been drawn with.
+constexpr double kTurn = 6.2832;
 
 // Uniform grid hashed into a fixed table; entries are filled by counting sort. Buckets may
 // mix cells: every candidate is tested by distance anyway.
@@ -82,12 +97,15 @@ class Grid {
 // Dents in the container, as fingers pressing: a smooth random function of the direction
 // from the centre, 0 to 1.
 struct Dents {
-  Vec3 u[6];
-  double k[6] = {}, ph[6] = {};
+  struct Wave {
+    Vec3 u;
+    double k, ph;
+  };
+  std::vector<Wave> waves;
   double at(const Vec3& d) const {
     double s = 0;
-    for (int m = 0; m < 6; ++m) s += 0.5 + 0.5 * std::cos(k[m] * dot(d, u[m]) + ph[m]);
-    const double b = s / 6;
+    for (auto& w : waves) s += 0.5 + 0.5 * std::cos(w.k * dot(d, w.u) + w.ph);
+    const double b = s / waves.size();
     return b * b;
   }
 };
@@ -193,7 +211,12 @@ void closestSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3&
 class Sheet {
  public:
   Sheet(const std::vector<Vec3>& rest, const std::vector<uint16_t>& tri, const SimParams& prm)
-      : prm_(prm), rest_(rest), tri_(tri), n_(static_cast<int>(rest.size())), grid_(0.05), edgeGrid_(0.05) {
+      : prm_(prm),
+        rest_(rest),
+        tri_(tri),
+        n_(static_cast<int>(rest.size())),
+        grid_(prm.gridCell),
+        edgeGrid_(prm.gridCell) {
     x_ = rest;
     prev_ = rest;
     // Edges and the bends across interior edges.
@@ -220,8 +243,8 @@ class Sheet {
       }
     }
     // Pairs that are close in the material never collide: within the sheet they are kept
-    // apart by the edges (which cannot shrink below 0.55 of their length), and out of the
-    // plane their side would be a guess.
+    // apart by the edges (which barely shrink), and out of the plane their side would be a
+    // guess.
     const double rEx = prm.exclusion;
     exVT_.resize(n_);
     for (int v = 0; v < n_; ++v)
@@ -255,11 +278,12 @@ class Sheet {
     for (int c = 0; c < 3; ++c) fit_[c] = 1.0;
   }
 
-  void addNoise(Rng& rng, double amp) {
+  void addNoise(Rng& rng) {
     // A few smooth random modes in z, so the sheet can leave its plane.
-    for (int m = 0; m < 8; ++m) {
-      const double k = rng.range(2, 9), th = rng.range(0, 6.2832), ph = rng.range(0, 6.2832);
-      const double a = amp * rng.range(0.3, 1.0);
+    for (int m = 0; m < prm_.noiseModes; ++m) {
+      const double k = rng.range(prm_.noiseWaveMin, prm_.noiseWaveMax), th = rng.range(0, kTurn),
+                   ph = rng.range(0, kTurn);
+      const double a = prm_.noise * rng.range(prm_.noiseShareMin, 1.0);
       for (int i = 0; i < n_; ++i)
         x_[i].z += a * std::sin(k * std::cos(th) * rest_[i].x + k * std::sin(th) * rest_[i].y + ph);
     }
@@ -269,19 +293,21 @@ class Sheet {
   std::vector<Vec3> normals() const { return vertexNormals(x_, tri_); }
 
   // A kick: a smooth random velocity along the normals, a few material wavelengths across.
-  void kick(Rng& rng, double speed) {
+  void kick(Rng& rng) {
     const std::vector<Vec3> nv = normals();
-    for (int m = 0; m < 4; ++m) {
-      const double th = rng.range(0, 6.2832), k = rng.range(3.0, 9.0), ph = rng.range(0, 6.2832);
-      const double kx = k * std::cos(th), ky = k * std::sin(th), a = speed * rng.range(-1, 1);
+    for (int m = 0; m < prm_.kickModes; ++m) {
+      const double th = rng.range(0, kTurn), k = rng.range(prm_.kickWaveMin, prm_.kickWaveMax),
+                   ph = rng.range(0, kTurn);
+      const double kx = k * std::cos(th), ky = k * std::sin(th), a = prm_.kick * rng.range(-1, 1);
       for (int i = 0; i < n_; ++i) prev_[i] -= nv[i] * (a * std::sin(kx * rest_[i].x + ky * rest_[i].y + ph));
     }
   }
 
   // Keyframe 2 of g0: the top of the sheet (in the material) droops, turning about a line
   // across it, and the bottom edge lifts a little the same way: two hinge-like bends, each
-  // spread over a narrow band, until the sheet spans the target's depth. rate: radians a step.
-  void droop(const Container& target, double rate) {
+  // spread over a narrow band, until the sheet spans the target's depth.
+  void droop(const Container& target) {
+    const double rate = prm_.droop, band = prm_.hingeBand;
     double lo[3], hi[3];
     extents(lo, hi);
     const bool down = lo[2] > target.c[2] - target.a[2], up = hi[2] < target.c[2] + target.a[2];
@@ -292,18 +318,25 @@ class Sheet {
     };
     for (int i = 0; i < n_; ++i) {
       const double ry = rest_[i].y;
-      if (down && ry > 0.35) {
-        const double t = std::min(1.0, (ry - 0.35) / 0.15);
-        turn(i, 0.35, rate * t * t * (3 - 2 * t));
+      if (down && ry > prm_.droopHinge) {
+        const double t = std::min(1.0, (ry - prm_.droopHinge) / band);
+        turn(i, prm_.droopHinge, rate * t * t * (3 - 2 * t));
       }
-      if (up && ry < -0.7) {
-        const double t = std::min(1.0, (-0.7 - ry) / 0.15);
-        turn(i, -0.7, rate * 0.6 * t * t * (3 - 2 * t));
+      if (up && ry < prm_.liftHinge) {
+        const double t = std::min(1.0, (prm_.liftHinge - ry) / band);
+        turn(i, prm_.liftHinge, rate * prm_.liftShare * t * t * (3 - 2 * t));
       }
     }
   }
 
-  void step(const Container& target, bool pullOut, double droopRate) {
+  // What the hands do in one step besides holding the container.
+  struct Hands {
+    bool pull = false;   // draw the outermost parts out to the box
+    bool droop = false;  // the top of the flat sheet droops
+    double close = 0;    // speed of folding paper over the gaps (model units per step)
+  };
+
+  void step(const Container& target, const Hands& hands) {
     // The container follows the target box, widened or narrowed per axis until the sheet's
     // extent matches the box (the sheet presses on the walls that squeeze it).
     Container box = target;
@@ -313,14 +346,18 @@ class Sheet {
       prev_[i] = x_[i];
       x_[i] += v;
     }
-    if (droopRate > 0) droop(target, droopRate);
-    if (pullOut) pullToBox(target, droopRate > 0);
+    if (hands.droop) droop(target);
+    if (hands.pull) pullToBox(target, hands.droop);
+    if (hands.close > 0) closeGaps(hands.close);
     for (int it = 0; it < prm_.iterations; ++it) {
+      if (it < prm_.containIterations) contain(box);
       solveEdges();
       solveBends();
-      contain(box);
     }
-    collide(stepCount_ % 2 == 0);
+    for (int it = 0; it < prm_.settleIterations; ++it) solveEdges();
+    limitMoves();
+    collide();
+    for (int it = 0; it < prm_.afterIterations; ++it) solveEdges();
     ++stepCount_;
     creaseUpdate();
     adaptFit(target);
@@ -336,14 +373,14 @@ class Sheet {
       const double l = norm(d);
       if (l < 1e-12) continue;
       const double l0 = edgeRest_[e];
-      double k;
-      if (l > l0)
-        k = 1.0;
-      else if (l < 0.55 * l0)
-        k = 0.8;  // a floor: compression far below the mesh size becomes noise
+      const double lo = l0 * (1 - prm_.compressLimit), hi = l0 * (1 + prm_.stretchLimit);
+      double c;
+      if (l > hi)
+        c = (l - hi) / l * 0.5;
+      else if (l < lo)
+        c = (l - lo) / l * 0.5;
       else
-        k = prm_.compressStiffness;
-      const double c = (l - l0) / l * 0.5 * k;
+        c = (l - l0) / l * 0.5 * prm_.edgeStiffness;
       x_[a] += d * c;
       x_[b] -= d * c;
     }
@@ -382,7 +419,7 @@ class Sheet {
       double s = 0;
       for (int c = 0; c < 3; ++c) s += std::pow(std::fabs(q[c] / box.a[c]), box.p);
       double g = 1;
-      if (box.depth > 0 && s > 0.5) {
+      if (box.depth > 0 && s > prm_.dentFrom) {
         const Vec3 d = q * (1.0 / std::max(norm(q), 1e-9));
         g = 1 - box.depth * ((1 - box.blend) * box.from->at(d) + box.blend * box.to->at(d));
       }
@@ -406,7 +443,44 @@ class Sheet {
     extents(lo, hi);
     for (int c = 0; c < 3; ++c) {
       const double ratio = 2 * target.a[c] / std::max(hi[c] - lo[c], 1e-6);
-      fit_[c] = std::clamp(fit_[c] * (1 + 0.02 * (ratio - 1)), 0.9, 1.3);
+      fit_[c] = std::clamp(fit_[c] * (1 + prm_.fitRate * (ratio - 1)), prm_.fitMin, prm_.fitMax);
+    }
+  }
+
+  // The hands fold paper over the gaps: directions from the centre in which no paper lies
+  // draw the paper around them toward them, along the sphere about the centre (paper far
+  // from every gap stays). The gaps are searched every few steps.
+  void closeGaps(double speed) {
+    Vec3 centre;
+    for (auto& q : x_) centre += q * (1.0 / n_);
+    if (stepCount_ % prm_.closeEvery == 0) findGaps(centre);
+    const double cosA = std::cos(prm_.closeAngle);
+    for (int i = 0; i < n_ && !gaps_.empty(); ++i) {
+      const Vec3 r = x_[i] - centre;
+      const double len = norm(r);
+      if (len < 1e-9) continue;
+      const Vec3 u = r * (1.0 / len);
+      Vec3 push;
+      for (auto& g : gaps_) {
+        const double cg = dot(u, g);
+        if (cg <= cosA) continue;
+        const Vec3 t = g - u * cg;
+        const double lt = norm(t);
+        if (lt > 1e-9) push += t * ((cg - cosA) / (1 - cosA) / lt);
+      }
+      const double lp = norm(push);
+      if (lp > 0) x_[i] += push * (speed / std::max(lp, 1.0));
+    }
+  }
+
+  void findGaps(const Vec3& centre) {
+    gaps_.clear();
+    for (int i = 0; i < prm_.closeRays; ++i) {
+      const Vec3 d = evenDirection(i, prm_.closeRays);
+      bool hit = false;
+      for (size_t f = 0; f + 2 < tri_.size() && !hit; f += 3)
+        hit = rayHit(centre, d, x_[tri_[f]], x_[tri_[f + 1]], x_[tri_[f + 2]]) > 0;
+      if (!hit) gaps_.push_back(d);
     }
   }
 
@@ -417,8 +491,8 @@ class Sheet {
     extents(lo, hi);
     for (int c = 0; c < (planeOnly ? 2 : 3); ++c) {
       const double want = 2 * box.a[c], have = hi[c] - lo[c];
-      if (have >= want * 0.99) continue;
-      const double band = 0.3 * have, step = std::min(0.004, 0.05 * (want - have));
+      if (have >= want * prm_.pullBelow) continue;
+      const double band = prm_.pullBand * have, step = std::min(prm_.pullMax, prm_.pullRate * (want - have));
       for (auto& q : x_) {
         if (q[c] > hi[c] - band) q[c] += step * (q[c] - (hi[c] - band)) / band;
         if (q[c] < lo[c] + band) q[c] -= step * ((lo[c] + band) - q[c]) / band;
@@ -426,7 +500,17 @@ class Sheet {
     }
   }
 
-  void collide(bool edgesToo) {
+  // No vertex moves farther in a step than the collisions can see, so no layer passes
+  // through another between two steps.
+  void limitMoves() {
+    for (int i = 0; i < n_; ++i) {
+      const Vec3 d = x_[i] - prev_[i];
+      const double l = norm(d);
+      if (l > prm_.maxMove) x_[i] = prev_[i] + d * (prm_.maxMove / l);
+    }
+  }
+
+  void collide() {
     const double h = prm_.thickness;
     std::vector<std::array<int, 6>> vr(n_);
     for (int i = 0; i < n_; ++i)
@@ -472,7 +556,6 @@ class Sheet {
         x_[ic] -= nc * (sg * lam * w[2]);
       });
     }
-    if (!edgesToo) return;
     const int E = static_cast<int>(edges_.size());
     std::vector<std::array<int, 6>> er(E);
     for (int e = 0; e < E; ++e) {
@@ -531,17 +614,20 @@ class Sheet {
   std::vector<double> bendFlat_, bendRest_;
   std::vector<std::vector<int>> exVT_, exEE_;
   double fit_[3];
+  std::vector<Vec3> gaps_;  // directions from the centre that meet no paper
   long stepCount_ = 0;
   Grid grid_, edgeGrid_;
 };
 
-Dents randomDents(Rng& rng) {
+Dents randomDents(Rng& rng, const SimParams& prm) {
   Dents d;
-  for (int m = 0; m < 6; ++m) {
-    const double z = rng.range(-1, 1), th = rng.range(0, 6.2832), r = std::sqrt(1 - z * z);
-    d.u[m] = Vec3(r * std::cos(th), r * std::sin(th), z);
-    d.k[m] = rng.range(2.0, 4.5);
-    d.ph[m] = rng.range(0, 6.2832);
+  for (int m = 0; m < prm.dentModes; ++m) {
+    const double z = rng.range(-1, 1), th = rng.range(0, kTurn), r = std::sqrt(1 - z * z);
+    Dents::Wave w;
+    w.u = Vec3(r * std::cos(th), r * std::sin(th), z);
+    w.k = rng.range(prm.dentWaveMin, prm.dentWaveMax);
+    w.ph = rng.range(0, kTurn);
+    d.waves.push_back(w);
   }
   return d;
 }
@@ -556,15 +642,27 @@ Container containerOf(const Box3& b, double p) {
   return c;
 }
 
+void checkPerKeyframe(size_t entries, size_t targets, const char* name) {
+  if (entries != targets)
+    throw std::invalid_argument(std::string("SimParams::") + name + " has " + std::to_string(entries) +
+                                " entries for " + std::to_string(targets) + " keyframes");
+}
+
 }  // namespace
 
 std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
                                                const std::vector<uint16_t>& tri,
                                                const std::vector<Box3>& targets, const SimParams& prm) {
+  checkPerKeyframe(prm.exponent.size(), targets.size(), "exponent");
+  checkPerKeyframe(prm.dentDepth.size(), targets.size(), "dentDepth");
+  checkPerKeyframe(prm.kicksPerPhase.size(), targets.size(), "kicksPerPhase");
+  checkPerKeyframe(prm.closeSpeed.size(), targets.size(), "closeSpeed");
+  if (targets.size() < 3) throw std::invalid_argument("the simulation needs at least 3 target boxes");
   Rng rng(prm.seed);
   Sheet sheet(rest, tri, prm);
+  const MeshMeasure measure(rest, tri);
   std::vector<std::vector<Vec3>> out = {rest, rest};
-  sheet.addNoise(rng, prm.noise);
+  sheet.addNoise(rng);
   // Keyframe 1's container: its own box in x and y (the flat sheet fits), keyframe 2's slab in z.
   Container from = containerOf(targets[1], prm.exponent[1]);
   from.c[2] = 0.5 * (targets[2].lo[2] + targets[2].hi[2]);
@@ -574,12 +672,12 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
     const Container to = containerOf(targets[k], prm.exponent[k]);
     const int total = prm.approachSteps + prm.relaxSteps;
     const int kicks = prm.kicksPerPhase[k];
-    dents[k % 2] = randomDents(rng);
+    dents[k % 2] = randomDents(rng, prm);
     const Dents* dentsFrom = k == 2 ? &dents[0] : &dents[(k + 1) % 2];
+    const bool droop = k == 2 && prm.droop > 0;
     for (int s = 0; s < total; ++s) {
-      if (kicks > 0 && !(k == 2 && prm.droop > 0) && s < prm.approachSteps &&
-          s % (prm.approachSteps / kicks) == 0)
-        sheet.kick(rng, prm.kick);
+      if (kicks > 0 && !droop && s < prm.approachSteps && s % (prm.approachSteps / kicks) == 0)
+        sheet.kick(rng);
       double t = std::min(1.0, s / static_cast<double>(prm.approachSteps));
       t = t * t * (3 - 2 * t);
       Container box = lerp(from, to, t);
@@ -587,30 +685,23 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
       box.to = &dents[k % 2];
       box.blend = t;
       box.depth = prm.dentDepth[k - 1] + (prm.dentDepth[k] - prm.dentDepth[k - 1]) * t;
-      sheet.step(box, s >= prm.approachSteps / 2, k == 2 ? prm.droop : 0.0);
+      Sheet::Hands hands;
+      hands.pull = s >= prm.approachSteps / 2;
+      hands.droop = droop;
+      hands.close = prm.closeSpeed[k];
+      sheet.step(box, hands);
+    }
+    // The hands hold still until the paper has settled clean: no layer through another.
+    Container hold = to;
+    hold.from = hold.to = &dents[k % 2];
+    hold.blend = 1;
+    hold.depth = prm.dentDepth[k];
+    for (int extra = 0; extra < prm.settleSteps; extra += prm.settleCheckEvery) {
+      if (measure.intersectingPairs(sheet.positions()).empty()) break;
+      const Sheet::Hands still;
+      for (int s = 0; s < prm.settleCheckEvery; ++s) sheet.step(hold, still);
     }
     out.push_back(sheet.positions());
-    if (prm.verbose) {
-      double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
-      for (auto& q : sheet.positions())
-        for (int c = 0; c < 3; ++c) {
-          lo[c] = std::min(lo[c], q[c]);
-          hi[c] = std::max(hi[c], q[c]);
-        }
-      std::vector<double> ratio;
-      const auto& X = sheet.positions();
-      for (size_t f = 0; f + 2 < tri.size(); f += 3)
-        for (int e = 0; e < 3; ++e) {
-          const int a = tri[f + e], b = tri[f + (e + 1) % 3];
-          ratio.push_back(norm(X[a] - X[b]) / norm(rest[a] - rest[b]));
-        }
-      std::sort(ratio.begin(), ratio.end());
-      std::fprintf(stderr, "  seed %llx keyframe %zu: raw p95 %.4f, fit scales %.3f %.3f %.3f\n",
-                   static_cast<unsigned long long>(prm.seed), k, ratio[ratio.size() * 95 / 100],
-                   (targets[k].hi[0] - targets[k].lo[0]) / (hi[0] - lo[0]),
-                   (targets[k].hi[1] - targets[k].lo[1]) / (hi[1] - lo[1]),
-                   (targets[k].hi[2] - targets[k].lo[2]) / (hi[2] - lo[2]));
-    }
     from = to;
   }
   return out;

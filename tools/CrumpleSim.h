@@ -1,24 +1,24 @@
 // Offline tools only: the paper simulation that makes the gesture sets g0 and g1.
 //
-// Mostly quasi-static position-based dynamics of a sheet of paper squeezed by a shrinking
-// container, one snapshot per keyframe:
-//  - edges may not stretch (hard limit) and resist compression softly, so the sheet buckles
-//    rather than shrinks, yet can take compression below the mesh's resolution (with a floor
-//    at 0.55 of the rest length);
+// Quasi-static position-based dynamics of a sheet of paper squeezed by hands, one snapshot
+// per keyframe:
+//  - edges keep their length within a few percent (paper neither stretches nor shrinks), so
+//    a squeezed sheet buckles and folds instead of shrinking;
 //  - bending is a distance across each interior edge with plasticity: small bends spring
 //    back, large ones become creases that stay; a fold limit keeps neighbouring triangles
 //    from folding through each other;
 //  - self-collision keeps a thickness between vertices and triangles and between edges, the
 //    side taken from the previous (collision-free) step; pairs close in the material are
 //    left to the edges and bends;
-//  - the container is a superellipsoid centred on each keyframe's target box (box-like while
-//    the sheet is flat, round for the ball), pressed in by smooth random dents (fingers), and
-//    widened or narrowed per axis until the sheet spans the box; along an axis where the sheet
-//    falls short its outermost parts are drawn outward;
+//  - the hands are a container, a superellipsoid centred on each keyframe's target box
+//    (box-like while the sheet is flat, round for the ball), pressed in by smooth random
+//    dents (fingers), and widened or narrowed per axis until the sheet spans the box, so the
+//    snapshot needs almost no fit; along an axis where the sheet falls short its outermost
+//    parts are drawn outward;
+//  - in the last keyframes the hands also fold the paper over every direction from the
+//    ball's centre in which no paper lies yet, so the ball closes;
 //  - small random kicks along the normals start the buckles; in g0 the top of the sheet first
 //    droops (keyframe 2 of the table reaches down, not up).
-// The caller fits each snapshot to its box by a per-axis affine map, which keeps the sheet
-// free of self-intersection.
 #ifndef DV_TOOLS_CRUMPLE_SIM_H
 #define DV_TOOLS_CRUMPLE_SIM_H
 
@@ -29,35 +29,83 @@
 
 namespace tools {
 
-struct Box3 {
-  double lo[3], hi[3];
-};
-
+// Lengths are in model units (the flat sheet spans 2), times in simulation steps, shares
+// are fractions of the named quantity.
 struct SimParams {
-  uint64_t seed = 1;
-  double thickness = 0.015;  // self-collision distance
-  double exclusion = 0.030;  // material distance below which pairs do not collide
-  double foldLimit = 0.35;   // least distance across an edge, of the flat one (about 150 degrees)
-  int approachSteps = 400;   // steps from one keyframe's container to the next
-  int relaxSteps = 150;      // steps at the keyframe's container before the snapshot
-  int iterations = 6;        // constraint iterations per step
-  double compressStiffness = 0.15;
-  double bendStiffness = 0.25;
-  double bendYield = 0.025;  // relative change of the distance across an edge that creases
-  double damping = 0.6;      // share of the velocity kept per step (mostly quasi-static)
-  double noise = 0.004;      // initial out-of-plane noise
-  double exponent[9] = {40, 40, 10, 5, 3.5, 2.8, 2.4, 2.2, 2.2};        // container shape per keyframe
-  double dentDepth[9] = {0, 0, 0, 0.05, 0.10, 0.15, 0.15, 0.12, 0.10};  // finger dents in the container
-  double kick = 0.0004;                                                 // speed of the random kicks
-  int kicksPerPhase[9] = {0, 0, 2, 2, 2, 2, 1, 0, 0};
-  double droop = 0;  // keyframe 2: the top of the sheet droops (speed per step)
-  bool verbose = true;
+  uint64_t seed = 1;  // of the noise, the kicks and the dents
+
+  // The paper.
+  double thickness = 0.015;     // least distance kept between layers (model units)
+  double exclusion = 0.030;     // pairs closer than this at rest never collide (model units)
+  double stretchLimit = 0.03;   // share of its rest length an edge may stretch
+  double compressLimit = 0.03;  // share of its rest length an edge may shrink
+  double edgeStiffness = 0.2;   // share of an edge's error within the limits removed per iteration
+  double foldLimit = 0.35;      // least distance across an edge, share of the flat one (about 150 degrees)
+  double bendStiffness = 0.25;  // share of a bend's error removed per iteration
+  double bendYield = 0.025;     // change of the distance across an edge, share of the flat one, that creases
+
+  // The solver. A step: the container and the hands move the paper, edges and bends
+  // iterate (the container holding it at the start), the edges settle, no vertex moves
+  // farther than the collisions can see, the collisions push layers apart, and the edges
+  // have the last word.
+  int approachSteps = 400;    // steps from one keyframe's container to the next
+  int relaxSteps = 150;       // steps at the keyframe's container before the snapshot
+  int settleSteps = 300;      // most steps more, while layers still pass through each other
+  int settleCheckEvery = 5;   // steps between two looks for such layers
+  int iterations = 10;        // edge and bend iterations per step
+  int containIterations = 1;  // of those, the first ones that start with the container
+  int settleIterations = 0;   // edge iterations before the collisions
+  int afterIterations = 6;    // edge iterations after the collisions
+  double maxMove = 0.006;     // farthest a vertex moves in a step, below the thickness (model units)
+  double damping = 0.6;       // share of the velocity kept per step
+  double gridCell = 0.05;     // cell of the collision grids (model units)
+
+  // Starting the buckles.
+  double noise = 0.004;        // amplitude of the initial out-of-plane noise (model units)
+  int noiseModes = 8;          // smooth random waves summed into it
+  double noiseShareMin = 0.3;  // least amplitude of a wave, share of the noise's
+  double noiseWaveMin = 2;     // their wave numbers (radians per model unit)
+  double noiseWaveMax = 9;
+  double kick = 0.0004;    // speed of a kick along the normals (model units per step)
+  int kickModes = 4;       // smooth random waves of one kick
+  double kickWaveMin = 3;  // their wave numbers (radians per model unit)
+  double kickWaveMax = 9;
+
+  // The hands, one entry per target box (keyframe); entries 0 and 1 are the flat sheet.
+  std::vector<double> exponent = {40, 40, 10, 5, 3.5, 2.8, 2.4, 2.2, 2.2};        // superellipsoid exponent
+  std::vector<double> dentDepth = {0, 0, 0, 0.05, 0.10, 0.15, 0.15, 0.12, 0.10};  // share of the radius
+  std::vector<int> kicksPerPhase = {0, 0, 2, 2, 2, 2, 1, 0, 0};                   // kicks while approaching
+  std::vector<double> closeSpeed = {0, 0, 0, 0, 0, 0, 0.0005, 0.0005, 0.0005};    // model units per step
+  double dentFrom = 0.5;     // the fingers press only beyond this share of the container's size
+  int dentModes = 6;         // smooth random waves over the directions that make the fingers
+  double dentWaveMin = 2.0;  // their wave numbers (radians per unit of direction cosine)
+  double dentWaveMax = 4.5;
+  double fitRate = 0.02;  // share of the sheet's extent error the container takes up per step
+  double fitMin = 0.9;    // least and largest size of the container, shares of its box
+  double fitMax = 1.3;
+  double pullBelow = 0.99;  // share of the box's extent below which the outermost parts are pulled
+  double pullBand = 0.3;    // share of the sheet's extent that is pulled
+  double pullRate = 0.05;   // share of the shortfall pulled per step
+  double pullMax = 0.004;   // most pulled per step (model units)
+  int closeRays = 400;      // directions from the centre searched for gaps
+  int closeEvery = 10;      // steps between two searches
+  double closeAngle = 0.6;  // paper within this angle of a gap is folded toward it (radians)
+
+  // Keyframe 2 of g0: the top of the sheet droops about a line across it and the bottom
+  // lifts a little, each a hinge-like bend over a narrow band.
+  double droop = 0;          // turn of the top per step (radians); 0: no droop
+  double droopHinge = 0.35;  // material y of the droop's hinge line (model units)
+  double liftHinge = -0.7;   // material y of the lift's hinge line (model units)
+  double hingeBand = 0.15;   // width of either bend (model units)
+  double liftShare = 0.6;    // the lift's turn, share of the droop's
+
   static SimParams ball();
   static SimParams looseBall();
 };
 
-// One raw shape per target box (index 0 and 1: the flat rest shape); the caller fits each
-// to its box.
+// One raw shape per target box (index 0 and 1: the rest shape, which is flat); the caller
+// fits each to its box. Throws std::invalid_argument when a per-keyframe entry of prm does
+// not match the number of targets.
 std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
                                                const std::vector<uint16_t>& tri,
                                                const std::vector<Box3>& targets, const SimParams& prm);
