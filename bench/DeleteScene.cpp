@@ -55,8 +55,11 @@ void start(PaperEffect& effect, DeleteKind kind) {
 
 }  // namespace
 
+DeleteScene::QuietLog::QuietLog() {
+  __android_log_set_logger([](const __android_logger_data*, const char*) {});
+}
+
 DeleteScene::DeleteScene(DeleteKind kind, int width, int height) {
-  __android_log_set_minimum_priority(ANDROID_LOG_SILENT);
   g_now.store(kStartMs);
   setClockSource(&sceneNow);
   if (!gl_.create(width, height) || effect_.Initialize() != 1) return;

@@ -40,7 +40,11 @@ class DeleteScene {
   PaperEffect& effect() { return effect_; }
 
  private:
-  HostGlContext gl_;  // declared first: the context outlives the effect
+  // Silences the library's log before the effect's first line: it would drown the report.
+  struct QuietLog {
+    QuietLog();
+  } quiet_;
+  HostGlContext gl_;  // before the effect: the context outlives it
   PaperEffect effect_;
   bool ready_ = false;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "effect/PaperEffect.h"
 #include "model/CrumpleData.h"
@@ -6,48 +7,58 @@
 
 namespace {
 
-constexpr int kSheetFloats = crumple::kVertices * 3;
-
-// What the gesture sets add back to each float of their positions: the stored shift on
-// x and y, and -0.0f on z, the one addend that leaves every float as it is (-0.0
-// included). So the whole array runs through one flat loop with no test of i % 3.
-struct ShiftAddends {
-  float value[kSheetFloats];
-  constexpr ShiftAddends() : value{} {
-    for (int i = 0; i < kSheetFloats; i += 3) {
-      value[i] = crumple::kShiftX;
-      value[i + 1] = crumple::kShiftY;
-      value[i + 2] = -0.0f;
-    }
-  }
-};
-constexpr ShiftAddends kShiftAddends;
-
-// Element i of the blend of one array, with or without the shift.
-template <bool kUndoShift>
-inline void blendElement(const float* __restrict from, const float* __restrict to, float* __restrict out,
-                         float w, int i) {
-  float blended = (1.0f - w) * from[i] + w * to[i];
-  if (kUndoShift) blended = blended + kShiftAddends.value[i];
-  out[i] = blended;
-}
-
-// The blend of one array, chosen per array and per set before the loop: branch-free
-// inside, so that it vectorises. The restrict qualifiers tell the compiler that the
-// stores never change the keyframes, so it neither reloads them nor checks for
-// overlap. The body covers a multiple of four floats, which GCC's cheapest vectoriser
-// (-O2) takes without an epilogue; the tail is at most three floats. Unrolled to four
-// vectors a step, the loop's own counting shrinks to a quarter. Kept out of line:
-// inlined, GCC loses the restrict qualifiers and checks for overlap at run time (or, at
-// -O2, leaves the loop scalar).
-template <bool kUndoShift>
+// The blend of one array, branch-free, so that it vectorises. The restrict qualifiers
+// tell the compiler that the stores never change the keyframes, so it neither reloads
+// them nor checks for overlap. The body covers a multiple of four floats, which GCC's
+// cheapest vectoriser (-O2) takes without an epilogue; the tail is at most three floats.
+// Unrolled to four vectors a step, the loop's own counting shrinks to a quarter. Kept out
+// of line: inlined, GCC loses the restrict qualifiers and checks for overlap at run time
+// (or, at -O2, leaves the loop scalar).
 [[gnu::noinline]] void blendArray(const float* __restrict from, const float* __restrict to,
                                   float* __restrict out, float w, int count) {
   const int body = count & ~3;
   int i = 0;
 #pragma GCC unroll 4
-  for (; i < body; ++i) blendElement<kUndoShift>(from, to, out, w, i);
-  for (; i < count; ++i) blendElement<kUndoShift>(from, to, out, w, i);
+  for (; i < body; ++i) out[i] = (1.0f - w) * from[i] + w * to[i];
+  for (; i < count; ++i) out[i] = (1.0f - w) * from[i] + w * to[i];
+}
+
+// GCC's and Clang's vector of four floats: SSE on x86-64, NEON on arm64. Element-wise
+// arithmetic on it is the scalar arithmetic, lane by lane.
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 load4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The blend of the positions of a gesture set, then the shift back on x and y. Four
+// vertices are three vectors, so the shift is three vectors held in registers, with
+// -0.0f on z: the one addend that leaves every float as it is (-0.0 included). Written
+// with vectors because compilers, left to themselves, drop the -0.0f lanes and then vectorise
+// the loop poorly or not at all.
+void blendShiftedArray(const float* __restrict from, const float* __restrict to, float* __restrict out,
+                       float w, int count) {
+  const float sx = crumple::kShiftX;
+  const float sy = crumple::kShiftY;
+  const float z = -0.0f;
+  const Float4 shift0 = {sx, sy, z, sx};
+  const Float4 shift1 = {sy, z, sx, sy};
+  const Float4 shift2 = {z, sx, sy, z};
+  const Float4 u4 = Float4{} + (1.0f - w);
+  const Float4 w4 = Float4{} + w;
+  const auto blend4 = [&](int k) { return u4 * load4(from + k) + w4 * load4(to + k); };
+  int i = 0;
+  for (; i + 12 <= count; i += 12) {
+    store4(out + i, blend4(i) + shift0);
+    store4(out + i + 4, blend4(i + 4) + shift1);
+    store4(out + i + 8, blend4(i + 8) + shift2);
+  }
+  const float shift[3] = {sx, sy, z};
+  for (; i < count; ++i) out[i] = ((1.0f - w) * from[i] + w * to[i]) + shift[i % 3];
 }
 
 // One crumple set as the blend reads it.
@@ -92,16 +103,16 @@ float shrinkToward(float target, float d, double range) {
 
 void keyframe::blendKeyframePair(const KeyframePair& pair, int vertices, float w, bool undoShift,
                                  float* position, float* normal) {
-  // The keyframe arrays and the shift addends hold kVertices vertices.
+  // The keyframe arrays hold kVertices vertices.
   const int count = std::min(vertices, crumple::kVertices) * 3;
   // Positions, then normals: two streams in and one out at a time run faster than all
   // six at once.
   if (undoShift) {
-    blendArray<true>(pair.fromPosition, pair.toPosition, position, w, count);
+    blendShiftedArray(pair.fromPosition, pair.toPosition, position, w, count);
   } else {
-    blendArray<false>(pair.fromPosition, pair.toPosition, position, w, count);
+    blendArray(pair.fromPosition, pair.toPosition, position, w, count);
   }
-  blendArray<false>(pair.fromNormal, pair.toNormal, normal, w, count);
+  blendArray(pair.fromNormal, pair.toNormal, normal, w, count);
 }
 
 void PaperEffect::vertexAnimation(float fraction) {
