@@ -82,7 +82,14 @@ void fuzzSetUpProcess() {
 }
 
 void fuzzDeleteGlObjects() {
-  if (g_program != 0) glDeleteProgram(g_program);
+  if (g_program != 0) {
+    // The library leaves its shaders attached; they go with the program.
+    GLuint shaders[2];
+    GLsizei count = 0;
+    glGetAttachedShaders(g_program, 2, &count, shaders);
+    for (GLsizei i = 0; i < count; ++i) glDeleteShader(shaders[i]);
+    glDeleteProgram(g_program);
+  }
   g_program = 0;
   GLuint buffers[] = {g_positionBuffer, g_normalBuffer, g_texCoordBuffer, g_indexBuffer};
   glDeleteBuffers(4, buffers);
