@@ -45,17 +45,24 @@ struct FuzzBitmap {
   bool infoFails = false;
   bool lockFails = false;
   bool nullPixels = false;
+  bool intake = false;  // handed to the intake (else to the staging calls)
   bool usable = false;  // what the library must accept
   std::vector<uint8_t> pixels;
   int locks = 0;
 
   jobject handle() { return reinterpret_cast<jobject>(this); }
   void* address() { return nullPixels || pixels.empty() ? nullptr : pixels.data(); }
+  uint64_t rowBytes() const;
+  uint64_t sourceStride() const { return !intake && stride == 0 ? rowBytes() : stride; }
 };
 
 FuzzBitmap* fromHandle(jobject bitmap) { return reinterpret_cast<FuzzBitmap*>(bitmap); }
 
 uint64_t bytesPerPixel(int32_t format) { return format == ANDROID_BITMAP_FORMAT_RGBA_8888 ? 4 : 2; }
+
+uint64_t FuzzBitmap::rowBytes() const {
+  return static_cast<uint64_t>(width < 0 ? 0 : width) * bytesPerPixel(format);
+}
 
 int32_t formatFrom(FuzzInput& in) {
   static const int32_t kFormats[] = {ANDROID_BITMAP_FORMAT_RGBA_8888, ANDROID_BITMAP_FORMAT_RGB_565,
@@ -83,53 +90,81 @@ uint32_t strideFrom(FuzzInput& in, uint64_t packedRow) {
 
 // The acceptance rule of both paths: a format the path takes, both sides positive, rows
 // at least one packed row apart and no more than kMaxBitmapBytes under the rows.
-bool acceptable(const FuzzBitmap& b, bool intake) {
-  if (intake && b.format != ANDROID_BITMAP_FORMAT_RGBA_8888 && b.format != ANDROID_BITMAP_FORMAT_RGB_565) {
+bool acceptable(const FuzzBitmap& b) {
+  if (b.intake && b.format != ANDROID_BITMAP_FORMAT_RGBA_8888 && b.format != ANDROID_BITMAP_FORMAT_RGB_565) {
     return false;
   }
   if (b.width <= 0 || b.height <= 0) return false;
-  const uint64_t row = static_cast<uint64_t>(b.width) * bytesPerPixel(b.format);
-  const uint64_t stride = !intake && b.stride == 0 ? row : b.stride;
-  return row <= stride && stride * static_cast<uint64_t>(b.height) <= kMaxBitmapBytes;
+  return b.rowBytes() <= b.sourceStride() &&
+         b.sourceStride() * static_cast<uint64_t>(b.height) <= kMaxBitmapBytes;
 }
 
 // Bytes from the first pixel to the last one's end.
-uint64_t extentBytes(const FuzzBitmap& b, bool intake) {
+uint64_t extentBytes(const FuzzBitmap& b) {
   if (b.width <= 0 || b.height <= 0) return 0;
-  const uint64_t row = static_cast<uint64_t>(b.width) * bytesPerPixel(b.format);
-  const uint64_t stride = !intake && b.stride == 0 ? row : b.stride;
-  return stride * static_cast<uint64_t>(b.height - 1) + row;
+  return b.sourceStride() * static_cast<uint64_t>(b.height - 1) + b.rowBytes();
 }
 
 // intake: sizes as the bitmap interface reports them (unsigned), else as ints.
 std::unique_ptr<FuzzBitmap> bitmapFrom(FuzzInput& in, bool intake) {
   auto b = std::make_unique<FuzzBitmap>();
+  b->intake = intake;
   b->format = formatFrom(in);
   const int32_t width = in.size(), height = in.size();
   b->width = intake ? static_cast<uint32_t>(width) : width;
   b->height = intake ? static_cast<uint32_t>(height) : height;
-  b->stride = strideFrom(in, static_cast<uint64_t>(b->width < 0 ? 0 : b->width) * bytesPerPixel(b->format));
+  b->stride = strideFrom(in, b->rowBytes());
   if (!intake && (in.byte() & 3) == 0) b->stride = 0;
   const uint8_t faults = in.byte();
   b->infoFails = intake && (faults & 0x1F) == 1;
   b->lockFails = intake && (faults & 0x1F) == 2;
   b->nullPixels = (faults & 0x1F) == 3;
 
-  b->usable = acceptable(*b, intake);
-  if (b->usable && extentBytes(*b, intake) > kMaxBackedBytes) {
+  b->usable = acceptable(*b);
+  if (b->usable && extentBytes(*b) > kMaxBackedBytes) {
     b->width = b->height = 1;
     b->stride = static_cast<uint32_t>(bytesPerPixel(b->format));
   }
-  const uint64_t extent = extentBytes(*b, intake);
+  const uint64_t extent = extentBytes(*b);
   b->pixels.resize(b->usable ? extent : (extent < kRefusedBufferBytes ? extent : kRefusedBufferBytes) + 1);
   const uint8_t seed = in.byte();
   for (size_t i = 0; i < b->pixels.size(); ++i) b->pixels[i] = static_cast<uint8_t>(seed + i * 7);
   return b;
 }
 
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "bitmap rule broken: %s\n", what);
-  std::abort();
+[[noreturn]] void fail(const char* what) { fuzzFail("bitmap rule broken: %s", what); }
+
+// What the latest staging of one kind must show once uploaded: its rows, packed.
+struct ExpectedTexture {
+  int width = 0;
+  int height = 0;
+  int32_t format = 0;
+  std::vector<uint8_t> pixels;
+};
+ExpectedTexture g_expectedFront;
+ExpectedTexture g_expectedBack;
+ExpectedTexture g_expectedShadow;
+
+ExpectedTexture expectedFrom(const FuzzBitmap& b) {
+  ExpectedTexture expected{static_cast<int>(b.width), static_cast<int>(b.height), b.format, {}};
+  for (int64_t row = 0; row < b.height; ++row) {
+    const auto first = b.pixels.begin() + static_cast<ptrdiff_t>(row * b.sourceStride());
+    expected.pixels.insert(expected.pixels.end(), first, first + static_cast<ptrdiff_t>(b.rowBytes()));
+  }
+  return expected;
+}
+
+// RGBA_8888 textures read back byte for byte (RGB_565 ones would be widened by the driver).
+void checkTexture(unsigned texture, const ExpectedTexture& expected, const char* what) {
+  constexpr int kLargestChecked = 4096;
+  if (expected.format != ANDROID_BITMAP_FORMAT_RGBA_8888 || expected.width > kLargestChecked ||
+      expected.height > kLargestChecked) {
+    return;
+  }
+  const std::vector<uint8_t> uploaded = fuzzReadTexture(texture, expected.width, expected.height);
+  if (!uploaded.empty() && uploaded != expected.pixels) {
+    fuzzFail("%s texture %dx%d differs from the bitmap's rows", what, expected.width, expected.height);
+  }
 }
 
 // What one paper hand-over left staged, seen from the record.
@@ -152,12 +187,15 @@ void checkPaperHandOver(const PaperEffect& effect, Staged before, FuzzBitmap* fr
   if ((after.front != before.front) != frontStaged) fail("front staged against the rule");
   if ((after.back != before.back) != backStaged) fail("back staged against the rule");
   if (frontStaged && effect.hasBackBitmap != backStaged) fail("hasBackBitmap against the rule");
+  if (frontStaged) g_expectedFront = expectedFrom(*front);
+  if (backStaged) g_expectedBack = expectedFrom(*back);
 }
 
 void checkShadowHandOver(const PaperEffect& effect, const unsigned char* before, FuzzBitmap* shadow) {
   const bool staged = shadow != nullptr && shadow->usable && !shadow->infoFails && !shadow->lockFails &&
                       shadow->address() != nullptr;
   if ((effect.shadowPixels != before) != staged) fail("shadow staged against the rule");
+  if (staged) g_expectedShadow = expectedFrom(*shadow);
 }
 
 void checkLocksBalanced(const FuzzBitmap* b) {
@@ -208,11 +246,17 @@ void stageShadow(PaperEffect& effect, FuzzInput& in) {
   checkShadowHandOver(effect, before, shadow.get());
 }
 
-// A frame with the view and the model set up uploads whatever was pending and keeps no
-// staging copy.
+// A frame with the view and the model set up uploads whatever was pending, as it was
+// handed over, and keeps no staging copy.
 void frame(PaperEffect& effect) {
+  const bool paperPending = effect.paperBitmapPending.load();
+  const bool withBack = effect.hasBackBitmap;
+  const bool shadowPending = effect.shadowBitmapPending.load();
   fuzzFrameStep(effect);
   if (!effect.viewReady || !effect.modelReady) return;
+  if (paperPending) checkTexture(g_frontTexture, g_expectedFront, "front");
+  if (paperPending && withBack) checkTexture(g_backTexture, g_expectedBack, "back");
+  if (shadowPending) checkTexture(g_shadowTexture, g_expectedShadow, "shadow");
   if (effect.paperBitmapPending.load() || effect.shadowBitmapPending.load()) fail("pending after a frame");
   if (effect.paperPixels != nullptr || effect.shadowPixels != nullptr) fail("staging copy kept");
   if (effect.hasBackBitmap && effect.backPixels != nullptr) fail("back staging copy kept");
@@ -265,6 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput in(data, size);
   auto effect = fuzzNewEffect();
   g_effect = effect.get();
+  g_expectedFront = g_expectedBack = g_expectedShadow = {};
   for (int calls = 0; !in.empty() && calls < 64; ++calls) {
     switch (in.byte() % 8) {
       case 0:

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 #include <jni.h>
+#include <sanitizer/common_interface_defs.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -36,9 +37,7 @@ jmethodID getStaticMethodId(JNIEnv*, jclass, const char*, const char*) { return 
 void callStaticVoidMethodV(JNIEnv*, jclass, jmethodID, va_list args) {
   const jint code = va_arg(args, jint);
   if (!g_inUpdate || code < 1 || code > 4) {
-    std::fprintf(stderr, "event %d sent %s\n", static_cast<int>(code),
-                 g_inUpdate ? "in Update" : "outside Update");
-    std::abort();
+    fuzzFail("event %d sent %s", static_cast<int>(code), g_inUpdate ? "in Update" : "outside Update");
   }
 }
 
@@ -74,8 +73,7 @@ void deleteTexture(GLuint& texture) {
 
 void fuzzSetUpProcess() {
   if (!g_context.create(64, 64)) {
-    std::fprintf(stderr, "no GL context: %s\n", g_context.error().c_str());
-    std::abort();
+    fuzzFail("no GL context: %s", g_context.error().c_str());
   }
   setClockSource(&fuzzClock);
   g_vm = &g_fakeVm;
@@ -109,6 +107,32 @@ std::unique_ptr<PaperEffect> fuzzNewEffect() {
 }
 
 void fuzzAdvanceClock(uint32_t ms) { g_nowMs += ms; }
+
+void fuzzFail(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  __sanitizer_report_error_summary(text);
+  std::abort();
+}
+
+std::vector<uint8_t> fuzzReadTexture(unsigned texture, int width, int height) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  std::vector<uint8_t> pixels;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    pixels.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  return pixels;
+}
 
 void fuzzFrameStep(PaperEffect& effect) {
   g_inUpdate = true;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "effect/PaperEffect.h"
 
@@ -23,6 +24,14 @@ std::unique_ptr<PaperEffect> fuzzNewEffect();
 void fuzzDeleteGlObjects();
 
 void fuzzAdvanceClock(uint32_t ms);
+
+// Reports a broken rule where the sanitizers report (stderr itself may be closed to keep
+// the library's log lines out) and aborts, which makes libFuzzer keep the input.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void fuzzFail(const char* format, ...);
+
+// The RGBA bytes of a texture, rows from its first one, read through a framebuffer it is
+// attached to; empty when GL cannot render into it (no such texture, or too large).
+std::vector<uint8_t> fuzzReadTexture(unsigned texture, int width, int height);
 
 // Update and Render as the frame-step entry runs them; aborts when an event arrives
 // outside Update or has a code other than 1 to 4.
