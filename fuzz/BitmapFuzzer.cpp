@@ -4,14 +4,13 @@
 // answered here, so no JVM is needed) or straight to the staging calls, interleaved with
 // frames that upload them on a Mesa context. Besides ASan and UBSan, every hand-over is
 // checked against the rule of what is staged, and every frame against the rule that a
-// frame uploads and releases whatever is pending.
+// frame uploads whatever is pending, row for row (RGBA textures are read back), and
+// releases it.
 #include <android/bitmap.h>
 #include <jni.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
