@@ -1,67 +1,39 @@
 // The cost of one frame step (Update then Render, finished on the GPU) of a running
-// normal delete, and of the keyframe interpolation alone, which every frame contains.
-// Each is also given as a ratio over its floor measured in the same run: a frame over a
-// bare clear of the same surface, the interpolation over a plain copy of its arrays.
+// normal delete, and of the keyframe interpolation of each crumple set, which every
+// frame of a delete contains. Each is also given as a ratio over what bounds it from
+// below, measured in the same run: a frame over a bare clear of the same surface; the
+// interpolation over a plain copy of the same bytes and over the fastest loop written
+// by hand for the same operations (the floor).
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdint>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "effect/Clock.h"
-#include "effect/PaperEffect.h"
-#include "platform/gl/HostGlContext.h"
-#include "platform/log/HostLog.h"
+#include "bench/DeleteScene.h"
+#include "model/CrumpleData.h"
 
 namespace {
 
-std::atomic<uint32_t> g_now{1000};
-uint32_t benchNow() { return g_now.load(); }
+constexpr int kSheetFloats = crumple::kVertices * 3;
+constexpr size_t kSheetBytes = sizeof(float) * kSheetFloats;
 
-// An effect in the middle of a one-second mode-1 delete, with its bitmaps uploaded.
-// The clock stands still, so every frame does the same work.
-struct RunningDelete {
-  HostGlContext gl;
-  PaperEffect effect;
-  bool ready = false;
-
-  RunningDelete(int width, int height) {
-    hostLogSetEcho(0);
-    setClockSource(&benchNow);
-    if (!gl.create(width, height) || effect.Initialize() != 1) return;
-    effect.InitView(width, height, 0, 0, 0);
-    std::vector<uint8_t> pixels(256 * 256 * 4, 200);
-    effect.SetPaperBitmap(256, 256, 1, pixels.data(), 0, 0, 0, nullptr);
-    effect.SetShadowBitmap(256, 256, 1, pixels.data());
-    effect.InitModel(0.1f, 0.3f, 0.8f, 0.25f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, false, 0, 1);
-    effect.StartAnimation(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-    g_now.store(1000 + 400);  // progress 0.4: crumpling, sliding, shadow copy drawn
-    effect.frameCount = 100;  // past the frame that sends event 1: no Java VM here
-    effect.Update();
-    effect.Render();
-    glFinish();
-    ready = effect.normalDeleteRunning;
-  }
-  ~RunningDelete() { setClockSource(nullptr); }
-};
-
-// A benchmark whose scene could not be set up is reported as skipped.
-bool usable(const RunningDelete& scene, benchmark::State& state) {
-  if (!scene.ready) state.SkipWithError("no GL context or no running delete");
-  return scene.ready;
+// A scene whose set-up failed is reported as skipped.
+bool usable(const DeleteScene& scene, benchmark::State& state) {
+  if (!scene.ready()) state.SkipWithError("no GL context or no running delete");
+  return scene.ready();
 }
 
 void BM_FrameStep(benchmark::State& state) {
-  RunningDelete scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  DeleteScene scene(DeleteKind::Mode1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!usable(scene, state)) return;
   for (auto _ : state) {
-    scene.effect.Update();
-    scene.effect.Render();
+    scene.effect().Update();
+    scene.effect().Render();
     glFinish();
   }
 }
@@ -69,7 +41,7 @@ BENCHMARK(BM_FrameStep)->Args({540, 960})->Args({128, 128})->Unit(benchmark::kMi
 
 // The floor of any frame on this surface: the clear and the wait for the GPU.
 void BM_ClearOnly(benchmark::State& state) {
-  RunningDelete scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  DeleteScene scene(DeleteKind::Mode1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!usable(scene, state)) return;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -80,61 +52,198 @@ BENCHMARK(BM_ClearOnly)->Args({540, 960})->Args({128, 128})->Unit(benchmark::kMi
 
 // The CPU side of the same step: the animation and the matrices, no drawing.
 void BM_UpdateOnly(benchmark::State& state) {
-  RunningDelete scene(16, 16);
+  DeleteScene scene(DeleteKind::Mode1, 16, 16);
   if (!usable(scene, state)) return;
-  for (auto _ : state) scene.effect.Update();
+  for (auto _ : state) scene.effect().Update();
 }
 BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMicrosecond);
 
-void BM_VertexAnimation(benchmark::State& state) {
-  RunningDelete scene(16, 16);
+// The fractions every interpolation benchmark walks through, over and over.
+float nextFraction(float fraction) { return fraction >= 1.0f ? 0.0f : fraction + 0.01f; }
+
+// GCC's and Clang's vector of four floats: SSE on x86-64, NEON on arm64.
+using Float4 = float __attribute__((vector_size(16)));
+Float4 load4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The floor: the interpolation written by hand with the library's lookup and
+// arithmetic in vectors of four floats, positions then normals.
+class BlendFloor {
+ public:
+  // g1 looks its keyframes up at the fraction times timeScale.
+  BlendFloor(const DeleteKindInfo& info, float timeScale)
+      : info_(info), timeScale_(std::strcmp(info.set, "g1") == 0 ? timeScale : 1.0f) {}
+
+  void operator()(float fraction, float* position, float* normal) const {
+    float t = fraction * timeScale_;
+    if (!(t > 0.0f)) t = 0.0f;
+    if (t > 1.0f) t = 1.0f;
+    const int segments = info_.keyframes - 1;
+    const float step = 1.0f / static_cast<float>(segments);
+    int segment = static_cast<int>(static_cast<float>(segments) * t);
+    if (segment > segments - 1) segment = segments - 1;
+    const float w = (t - static_cast<float>(segment) * step) / step;
+    const float* positions = info_.positions + segment * kSheetFloats;
+    const float* normals = info_.normals + segment * kSheetFloats;
+    if (info_.shifted) {
+      blend<true>(positions, positions + kSheetFloats, position, w);
+    } else {
+      blend<false>(positions, positions + kSheetFloats, position, w);
+    }
+    blend<false>(normals, normals + kSheetFloats, normal, w);
+  }
+
+ private:
+  // One array in vectors of four floats: shifted, four vertices (three vectors) a step
+  // with the shift held in three registers, else four vectors a step.
+  template <bool kShifted>
+  static void blend(const float* from, const float* to, float* out, float w) {
+    const Float4 u4 = Float4{} + (1.0f - w);
+    const Float4 w4 = Float4{} + w;
+    const auto blend4 = [&](int k) { return u4 * load4(from + k) + w4 * load4(to + k); };
+    const float sx = crumple::kShiftX;
+    const float sy = crumple::kShiftY;
+    const float z = -0.0f;  // leaves every float as it is
+    int i = 0;
+    if (kShifted) {
+      const Float4 s0 = {sx, sy, z, sx}, s1 = {sy, z, sx, sy}, s2 = {z, sx, sy, z};
+      for (; i + 12 <= kSheetFloats; i += 12) {
+        store4(out + i, blend4(i) + s0);
+        store4(out + i + 4, blend4(i + 4) + s1);
+        store4(out + i + 8, blend4(i + 8) + s2);
+      }
+    } else {
+      for (; i + 16 <= kSheetFloats; i += 16) {
+        store4(out + i, blend4(i));
+        store4(out + i + 4, blend4(i + 4));
+        store4(out + i + 8, blend4(i + 8));
+        store4(out + i + 12, blend4(i + 12));
+      }
+    }
+    const float shift[3] = {sx, sy, z};
+    for (; i < kSheetFloats; ++i) {
+      float v = (1.0f - w) * from[i] + w * to[i];
+      if (kShifted) v = v + shift[i % 3];
+      out[i] = v;
+    }
+  }
+
+  const DeleteKindInfo& info_;
+  float timeScale_;
+};
+
+void BM_VertexAnimation(benchmark::State& state, const DeleteKindInfo* info) {
+  DeleteScene scene(info->kind, 16, 16);
   if (!usable(scene, state)) return;
+  PaperEffect& effect = scene.effect();
   float fraction = 0.0f;
   for (auto _ : state) {
-    scene.effect.vertexAnimation(fraction);
-    benchmark::DoNotOptimize(scene.effect.vtxPosition[0]);
-    fraction = fraction >= 1.0f ? 0.0f : fraction + 0.01f;
+    effect.vertexAnimation(fraction);
+    benchmark::DoNotOptimize(effect.vtxPosition[0]);
+    benchmark::ClobberMemory();
+    fraction = nextFraction(fraction);
   }
 }
-BENCHMARK(BM_VertexAnimation)->Unit(benchmark::kMicrosecond);
 
-// The floor of the interpolation: copying one keyframe's positions and normals.
-void BM_CopyVertices(benchmark::State& state) {
-  RunningDelete scene(16, 16);
+// A plain copy of the same bytes: one keyframe's positions and normals of the set.
+void BM_CopyVertices(benchmark::State& state, const DeleteKindInfo* info) {
+  DeleteScene scene(info->kind, 16, 16);
   if (!usable(scene, state)) return;
-  const size_t bytes = 3 * sizeof(float) * 1569;
-  std::vector<float> positions(scene.effect.vtxPosition, scene.effect.vtxPosition + 3 * 1569);
-  std::vector<float> normals(scene.effect.vtxNormal, scene.effect.vtxNormal + 3 * 1569);
+  PaperEffect& effect = scene.effect();
   for (auto _ : state) {
-    std::memcpy(scene.effect.vtxPosition, positions.data(), bytes);
-    std::memcpy(scene.effect.vtxNormal, normals.data(), bytes);
-    benchmark::DoNotOptimize(scene.effect.vtxPosition[0]);
+    std::memcpy(effect.vtxPosition, info->positions + kSheetFloats, kSheetBytes);
+    std::memcpy(effect.vtxNormal, info->normals + kSheetFloats, kSheetBytes);
+    benchmark::DoNotOptimize(effect.vtxPosition[0]);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_CopyVertices)->Unit(benchmark::kMicrosecond);
 
-// Prints, after the table, each measurement over its floor from the same run.
+// The floor gives the interpolation's own bytes at every fraction it is timed at.
+bool floorMatches(PaperEffect& effect, const BlendFloor& floor) {
+  std::vector<float> position(kSheetFloats), normal(kSheetFloats);
+  float fraction = 0.0f;
+  do {
+    effect.vertexAnimation(fraction);
+    floor(fraction, position.data(), normal.data());
+    if (std::memcmp(position.data(), effect.vtxPosition, kSheetBytes) != 0 ||
+        std::memcmp(normal.data(), effect.vtxNormal, kSheetBytes) != 0) {
+      return false;
+    }
+    fraction = nextFraction(fraction);
+  } while (fraction != 0.0f);
+  return true;
+}
+
+void BM_BlendFloor(benchmark::State& state, const DeleteKindInfo* info) {
+  DeleteScene scene(info->kind, 16, 16);
+  if (!usable(scene, state)) return;
+  PaperEffect& effect = scene.effect();
+  const BlendFloor floor(*info, effect.crumpleTimeScale);
+  if (!floorMatches(effect, floor)) {
+    state.SkipWithError("the floor's output differs from vertexAnimation's");
+    return;
+  }
+  float fraction = 0.0f;
+  for (auto _ : state) {
+    floor(fraction, effect.vtxPosition, effect.vtxNormal);
+    benchmark::DoNotOptimize(effect.vtxPosition[0]);
+    benchmark::ClobberMemory();
+    fraction = nextFraction(fraction);
+  }
+}
+
+std::string setBenchmark(const char* name, const DeleteKindInfo* info) {
+  return std::string(name) + "/" + info->set;
+}
+
+void registerSetBenchmarks() {
+  for (const DeleteKindInfo* info : kSetPlayers) {
+    benchmark::RegisterBenchmark(setBenchmark("BM_VertexAnimation", info).c_str(), BM_VertexAnimation, info)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(setBenchmark("BM_CopyVertices", info).c_str(), BM_CopyVertices, info)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(setBenchmark("BM_BlendFloor", info).c_str(), BM_BlendFloor, info)
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
+// Prints, after the table, each measurement over its floors from the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const char* pairs[][2] = {{"BM_FrameStep/540/960", "BM_ClearOnly/540/960"},
-                              {"BM_FrameStep/128/128", "BM_ClearOnly/128/128"},
-                              {"BM_VertexAnimation", "BM_CopyVertices"}};
-    for (const auto& pair : pairs) {
-      const auto measured = times_.find(pair[0]);
-      const auto floor = times_.find(pair[1]);
-      if (measured == times_.end() || floor == times_.end() || floor->second <= 0) continue;
-      std::printf("%-22s %6.2f x %s\n", pair[0], measured->second / floor->second, pair[1]);
+    printRatio("BM_FrameStep/540/960", "BM_ClearOnly/540/960");
+    printRatio("BM_FrameStep/128/128", "BM_ClearOnly/128/128");
+    for (const DeleteKindInfo* info : kSetPlayers) {
+      printRatio(setBenchmark("BM_VertexAnimation", info), setBenchmark("BM_CopyVertices", info));
+      printRatio(setBenchmark("BM_VertexAnimation", info), setBenchmark("BM_BlendFloor", info));
     }
   }
 
  private:
+  // With repetitions, the ratio of the medians.
+  double timeOf(const std::string& name) const {
+    auto found = times_.find(name + "_median");
+    if (found == times_.end()) found = times_.find(name);
+    return found == times_.end() ? 0.0 : found->second;
+  }
+  void printRatio(const std::string& measured, const std::string& floor) const {
+    const double m = timeOf(measured);
+    const double f = timeOf(floor);
+    if (m <= 0 || f <= 0) return;
+    std::printf("%-24s %6.2f x %s\n", measured.c_str(), m / f, floor.c_str());
+  }
+
   std::map<std::string, double> times_;
 };
 
@@ -143,6 +252,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  registerSetBenchmarks();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "base/Clamp.h"
+#include "base/Numeric.h"
 #include "effect/PaperEffect.h"
 
 namespace {

@@ -8,11 +8,14 @@
 
 using ClockSource = uint32_t (*)();
 
-// Milliseconds of CLOCK_MONOTONIC, truncated (never rounded up), modulo 2^32.
-uint32_t monotonicMilliseconds();
+// The default clock source: milliseconds of the platform's monotonic clock, truncated
+// (never rounded up), modulo 2^32. A device build defines it (DeviceClock.cpp, a direct
+// read of CLOCK_MONOTONIC); the host build imports it from the host platform layer
+// (libdv_hostclock.so), which reads the same clock unless a tool runs it virtually.
+extern "C" uint32_t dv_monotonicMilliseconds(void);
 
 // Replaces the clock that every reading uses (tests drive time with it); null
-// restores the monotonic clock.
+// restores the platform clock.
 void setClockSource(ClockSource source);
 uint32_t clockReading();
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/Clamp.h"
+#include "base/Numeric.h"
 #include "effect/Clock.h"
 #include "effect/EventSink.h"
 #include "effect/PaperEffect.h"

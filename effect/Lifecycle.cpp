@@ -19,6 +19,9 @@ PaperEffect::~PaperEffect() {
 void PaperEffect::Finalize() {
   LOGI("PaperEffect Finalize");
   releaseVertexArrays();
+  // The model lived in those arrays: frame steps draw and write nothing until Initialize
+  // and InitModel set it up again.
+  modelReady = false;
 }
 
 void PaperEffect::releaseVertexArrays() {

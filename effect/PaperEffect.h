@@ -8,7 +8,9 @@
 //
 // Threads: everything runs on the GL thread except SetPaperBitmap and SetShadowBitmap,
 // which run on the thread that hands over bitmaps and meet the GL thread only through
-// the staged-bitmap fields and the atomic flags (render/Textures.cpp).
+// the staged-bitmap fields and the atomic flags: the staging flags publish the staged
+// fields, the pending flags tell the frame update that an upload is owed
+// (render/Textures.cpp).
 #ifndef DV_EFFECT_PAPER_EFFECT_H
 #define DV_EFFECT_PAPER_EFFECT_H
 
@@ -22,7 +24,8 @@ class PaperEffect {
   PaperEffect(const PaperEffect&) = delete;
   PaperEffect& operator=(const PaperEffect&) = delete;
 
-  // Releases the per-vertex arrays as the destructor does; the instance stays usable.
+  // Releases the per-vertex arrays as the destructor does and clears modelReady, so that
+  // frame steps do nothing until the model is set up again; the instance stays usable.
   void Finalize();
 
   // Clocks (effect/Clock.cpp).
@@ -123,7 +126,7 @@ class PaperEffect {
   float maxPaperMargin = 0.0f;
   float fadeStart = 0.0f;
 
-  // --- Staged bitmaps (written by the bitmap thread, published by the pending flags) ---
+  // --- Staged bitmaps (written by the bitmap thread, published by its staging flags) ---
   int paperWidth = 0;
   int paperHeight = 0;
   int paperFormat = 0;
@@ -145,7 +148,8 @@ class PaperEffect {
   bool throwDone = false;
   bool isDrop = false;
   bool hasBackBitmap = false;
-  // Set with release ordering by the stager, read with acquire ordering on the GL thread.
+  // Set by the stager (release) once a bitmap is staged; the frame update tests them
+  // (acquire) to know that an upload is owed.
   std::atomic<bool> shadowBitmapPending{false};
   std::atomic<bool> paperBitmapPending{false};
 

@@ -9,10 +9,6 @@
 
 namespace {
 
-// After Finalize a frame step still writes through the released vertex arrays (a known
-// fault, mended separately); until then no frame follows a Finalize before Initialize.
-constexpr bool kFramesAfterFinalize = false;
-
 int32_t orientationFrom(FuzzInput& in) {
   static const int32_t kOrientations[] = {0, 90, 180, 270, -90, 360, std::numeric_limits<int32_t>::min()};
   const uint8_t choice = in.byte();
@@ -65,7 +61,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput in(data, size);
   auto effect = fuzzNewEffect();
-  bool finalized = false;
   for (int calls = 0; !in.empty() && calls < 256; ++calls) {
     switch (in.byte() % 10) {
       case 0: {
@@ -85,21 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 4:
       case 5:
-        if (kFramesAfterFinalize || !finalized) fuzzFrameStep(*effect);
+        fuzzFrameStep(*effect);
         break;
       case 6:
         fuzzDeleteGlObjects();
         effect->Initialize();
-        finalized = false;
         break;
       case 7:
         effect->Finalize();
-        finalized = true;
         break;
       case 8:
         // deleteDestroy, then deleteNewLib and deleteInitialize on the same context.
         effect = fuzzNewEffect();
-        finalized = false;
         break;
       case 9:
         stageTinyBitmaps(*effect, in);

@@ -1,8 +1,8 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <GLES2/gl2.h>
+#include <android/log.h>
 #include <jni.h>
-#include <sanitizer/common_interface_defs.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -23,9 +23,12 @@ uint32_t fuzzClock() { return g_nowMs; }
 
 HostGlContext g_context;
 
-// The event delivery only attaches, looks up the listener and calls it; this VM and its
-// environment answer exactly those calls, and take the codes. A JNI call the delivery
-// has no business making finds a null slot and crashes the input.
+// The library's log lines would drown libFuzzer's own.
+void dropLogLine(const __android_logger_data*, const char*) {}
+
+// The event delivery only attaches, looks up the listener, calls it and drops the class
+// reference; this VM and its environment answer exactly those calls, and take the codes. A JNI call the
+// delivery has no business making finds a null slot and crashes the input.
 bool g_inUpdate = false;
 int g_anyClass;
 jclass listenerClass() { return reinterpret_cast<jclass>(&g_anyClass); }
@@ -34,6 +37,9 @@ jmethodID callbackMethod() { return reinterpret_cast<jmethodID>(&g_anyClass); }
 jboolean noException(JNIEnv*) { return JNI_FALSE; }
 jclass findClass(JNIEnv*, const char*) { return listenerClass(); }
 jmethodID getStaticMethodId(JNIEnv*, jclass, const char*, const char*) { return callbackMethod(); }
+void deleteLocalRef(JNIEnv*, jobject reference) {
+  if (reference != listenerClass()) fuzzFail("DeleteLocalRef of a reference never handed out");
+}
 void callStaticVoidMethodV(JNIEnv*, jclass, jmethodID, va_list args) {
   const jint code = va_arg(args, jint);
   if (!g_inUpdate || code < 1 || code > 4) {
@@ -46,6 +52,7 @@ JNINativeInterface_ makeEnvFunctions() {
   functions.ExceptionCheck = &noException;
   functions.FindClass = &findClass;
   functions.GetStaticMethodID = &getStaticMethodId;
+  functions.DeleteLocalRef = &deleteLocalRef;
   functions.CallStaticVoidMethodV = &callStaticVoidMethodV;
   return functions;
 }
@@ -75,6 +82,7 @@ void fuzzSetUpProcess() {
   if (!g_context.create(64, 64)) {
     fuzzFail("no GL context: %s", g_context.error().c_str());
   }
+  __android_log_set_logger(&dropLogLine);
   setClockSource(&fuzzClock);
   g_vm = &g_fakeVm;
 }
@@ -114,7 +122,7 @@ void fuzzFail(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  __sanitizer_report_error_summary(text);
+  std::fprintf(stderr, "%s\n", text);
   std::abort();
 }
 

@@ -12,7 +12,8 @@
 #include "effect/PaperEffect.h"
 
 // Once per process: makes the surfaceless context current, installs the clock and the
-// event stand-in. Aborts when no context can be had, since nothing could be fuzzed.
+// event stand-in, and drops the library's log lines. Aborts when no context can be had,
+// since nothing could be fuzzed.
 void fuzzSetUpProcess();
 
 // A fresh instance for one input, as an app's GL thread sets it up, with the clock at a
@@ -25,8 +26,7 @@ void fuzzDeleteGlObjects();
 
 void fuzzAdvanceClock(uint32_t ms);
 
-// Reports a broken rule where the sanitizers report (stderr itself may be closed to keep
-// the library's log lines out) and aborts, which makes libFuzzer keep the input.
+// Reports a broken rule and aborts, which makes libFuzzer keep the input as a crash.
 [[noreturn]] __attribute__((format(printf, 1, 2))) void fuzzFail(const char* format, ...);
 
 // The RGBA bytes of a texture, rows from its first one, read through a framebuffer it is

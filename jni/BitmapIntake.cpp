@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/BitmapBytes.h"
 #include "base/Export.h"
 #include "base/Log.h"
 #include "effect/PaperEffect.h"
@@ -25,12 +26,6 @@ AndroidBitmapInfo g_pairBackInfo;
 void* g_pairFrontAddr = nullptr;
 void* g_pairBackAddr = nullptr;
 
-// Staging copies, GL sizes and the intake's own arithmetic are all bounded by this, as
-// in the staging copy itself.
-constexpr uint64_t kMaxBitmapBytes = INT32_MAX;
-
-uint32_t bytesPerPixel(int32_t format) { return format == ANDROID_BITMAP_FORMAT_RGBA_8888 ? 4u : 2u; }
-
 // Reads the bitmap's info into *info and tells whether the effect can take it: a known
 // format, not empty, rows at least one packed row apart and a byte size that fits. A
 // failed read leaves *info zeroed, so nothing of an earlier call gets through.
@@ -48,14 +43,32 @@ bool readUsableInfo(JNIEnv* env, jobject bitmap, AndroidBitmapInfo* info) {
   return packedRow <= info->stride && uint64_t{info->stride} * info->height <= kMaxBitmapBytes;
 }
 
-// Locks the pixels; a failed lock is no data. True when the lock is held and must be
-// balanced by an unlock.
-bool lockPixels(JNIEnv* env, jobject bitmap, void** address) {
-  *address = nullptr;
-  if (AndroidBitmap_lockPixels(env, bitmap, address) == ANDROID_BITMAP_RESULT_SUCCESS) return true;
-  *address = nullptr;
-  return false;
-}
+// The pixels of the bitmaps of one intake, locked in turn and unlocked in the same order
+// when the guard ends, on every path. A lock that fails counts as no data: its address
+// is null and there is nothing to unlock.
+class PixelLocks {
+ public:
+  explicit PixelLocks(JNIEnv* env) : env_(env) {}
+  ~PixelLocks() {
+    for (int i = 0; i < count_; ++i) AndroidBitmap_unlockPixels(env_, held_[i]);
+  }
+  PixelLocks(const PixelLocks&) = delete;
+  PixelLocks& operator=(const PixelLocks&) = delete;
+
+  void lock(jobject bitmap, void** address) {
+    *address = nullptr;
+    if (AndroidBitmap_lockPixels(env_, bitmap, address) == ANDROID_BITMAP_RESULT_SUCCESS) {
+      held_[count_++] = bitmap;
+    } else {
+      *address = nullptr;
+    }
+  }
+
+ private:
+  JNIEnv* env_;
+  jobject held_[2] = {};  // an intake locks a front and at most one back bitmap
+  int count_ = 0;
+};
 
 int asInt(uint32_t size) { return static_cast<int>(size); }  // bounded by readUsableInfo
 
@@ -66,8 +79,9 @@ void stagePair(JNIEnv* env, jobject front, jobject back) {
     LOGE("Bitmap format not supported");
     return;
   }
-  const bool frontLocked = lockPixels(env, front, &g_pairFrontAddr);
-  const bool backLocked = lockPixels(env, back, &g_pairBackAddr);
+  PixelLocks locks(env);
+  locks.lock(front, &g_pairFrontAddr);
+  locks.lock(back, &g_pairBackAddr);
   if (g_pairFrontAddr == nullptr) LOGE("PaperTexture : Bitmap exist but no data");
   // Without back pixels the effect stages the front alone; without front pixels it refuses.
   // The strides let it pack padded rows, so the picture is not sheared.
@@ -75,8 +89,6 @@ void stagePair(JNIEnv* env, jobject front, jobject back) {
                            g_pairFrontInfo.format, g_pairFrontAddr, asInt(g_pairBackInfo.width),
                            asInt(g_pairBackInfo.height), g_pairBackInfo.format, g_pairBackAddr,
                            g_pairFrontInfo.stride, g_pairBackInfo.stride);
-  if (frontLocked) AndroidBitmap_unlockPixels(env, front);
-  if (backLocked) AndroidBitmap_unlockPixels(env, back);
 }
 
 void stageFront(JNIEnv* env, jobject front) {
@@ -84,12 +96,12 @@ void stageFront(JNIEnv* env, jobject front) {
     LOGE("Bitmap format not supported");
     return;
   }
-  const bool locked = lockPixels(env, front, &g_frontBitmapAddr);
+  PixelLocks locks(env);
+  locks.lock(front, &g_frontBitmapAddr);
   if (g_frontBitmapAddr == nullptr) LOGE("PaperTexture : Bitmap exist but no data");
   g_effect->SetPaperBitmap(asInt(g_frontBitmapInfo.width), asInt(g_frontBitmapInfo.height),
                            g_frontBitmapInfo.format, g_frontBitmapAddr, 0, 0, 0, nullptr,
                            g_frontBitmapInfo.stride);
-  if (locked) AndroidBitmap_unlockPixels(env, front);
 }
 
 void stageShadow(JNIEnv* env, jobject shadow) {
@@ -98,10 +110,10 @@ void stageShadow(JNIEnv* env, jobject shadow) {
     return;
   }
   // A null address is refused by the staging call with its own message.
-  const bool locked = lockPixels(env, shadow, &g_shadowBitmapAddr);
+  PixelLocks locks(env);
+  locks.lock(shadow, &g_shadowBitmapAddr);
   g_effect->SetShadowBitmap(asInt(g_shadowBitmapInfo.width), asInt(g_shadowBitmapInfo.height),
                             g_shadowBitmapInfo.format, g_shadowBitmapAddr, g_shadowBitmapInfo.stride);
-  if (locked) AndroidBitmap_unlockPixels(env, shadow);
 }
 
 }  // namespace
@@ -110,8 +122,9 @@ extern "C" {
 
 DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetPaperTexture(
     JNIEnv* env, jclass, jobject front, jobject back) {
+  // Taken before the instance is looked at: it cannot be destroyed while this runs.
+  const BitmapMutexLock lock;
   if (g_effect == nullptr) return;
-  pthread_mutex_lock(&g_bitmapMutex);
   if (front == nullptr) {
     // A back bitmap without a front one is ignored.
     LOGE("Front paper bitmap NULL");
@@ -120,19 +133,17 @@ DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_
   } else {
     stageFront(env, front);
   }
-  pthread_mutex_unlock(&g_bitmapMutex);
 }
 
 DV_EXPORT JNIEXPORT void JNICALL
 Java_com_mox_android_visualeffect_jni_VEJNILib_deleteSetShadowTexture(JNIEnv* env, jclass, jobject shadow) {
+  const BitmapMutexLock lock;
   if (g_effect == nullptr) return;
-  pthread_mutex_lock(&g_bitmapMutex);
   if (shadow == nullptr) {
     LOGE("Shadow Bitmap NULL");
   } else {
     stageShadow(env, shadow);
   }
-  pthread_mutex_unlock(&g_bitmapMutex);
 }
 
 }  // extern "C"

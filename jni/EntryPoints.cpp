@@ -3,9 +3,12 @@
 // bitmap methods live in jni/BitmapIntake.cpp.
 #include <jni.h>
 
+#include <new>
+
 #include "base/Export.h"
 #include "base/Log.h"
 #include "effect/PaperEffect.h"
+#include "jni/BitmapIntake.h"
 #include "jni/EffectInstance.h"
 #include "jni/EventCallback.h"
 
@@ -36,8 +39,13 @@ extern "C" {
 
 DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteNewLib(JNIEnv* env,
                                                                                              jclass caller) {
-  // A second call keeps the instance, and whatever it is animating, as it is.
-  if (g_effect == nullptr) g_effect = new PaperEffect();
+  {
+    // Made under the intake's mutex, so a bitmap handed over meanwhile waits for it. A
+    // second call keeps the instance, and whatever it is animating, as it is. Without
+    // memory there is none, and the set-up calls say so.
+    const BitmapMutexLock lock;
+    if (g_effect == nullptr) g_effect = new (std::nothrow) PaperEffect();
+  }
   g_env = env;
   rememberCaller(env, caller);
   env->GetJavaVM(&g_vm);
@@ -84,6 +92,10 @@ DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_
 
 DV_EXPORT JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_jni_VEJNILib_deleteDestroy(JNIEnv*,
                                                                                               jclass) {
+  // Destroyed under the intake's mutex, so no bitmap is being staged into it. The wait is
+  // short and cannot deadlock: an intake holding the mutex waits at most for an upload
+  // that is under way, and uploads never take the mutex.
+  const BitmapMutexLock lock;
   if (g_effect == nullptr) return;
   delete g_effect;
   g_effect = nullptr;

@@ -50,7 +50,8 @@ void callback_from_native_to_java(int code) {
   // An exception left by an earlier event of this step would forbid the lookups.
   takePendingException(g_env);
 
-  // Nothing is cached: class and method are looked up on every call.
+  // Nothing is cached: class and method are looked up on every call, and the class's
+  // local reference is deleted again, so a frame step leaves none per event.
   jclass listenerClass = g_env->FindClass(kListenerClass);
   if (listenerClass == nullptr) {
     LOGE("callback_from_native_to_java::Failed to find class in Java");
@@ -61,10 +62,12 @@ void callback_from_native_to_java(int code) {
   if (callback == nullptr) {
     LOGE("callback_from_native_to_java::Failed to find callback function in Java");
     takePendingException(g_env);
+    g_env->DeleteLocalRef(listenerClass);
     return;
   }
   g_env->CallStaticVoidMethod(listenerClass, callback, code);
   takePendingException(g_env);
+  g_env->DeleteLocalRef(listenerClass);
 }
 
 void rethrowPendingJavaException(JNIEnv* env) {

@@ -1,7 +1,54 @@
+#include <algorithm>
+
 #include "effect/PaperEffect.h"
 #include "model/CrumpleData.h"
+#include "model/KeyframeBlend.h"
 
 namespace {
+
+constexpr int kSheetFloats = crumple::kVertices * 3;
+
+// What the gesture sets add back to each float of their positions: the stored shift on
+// x and y, and -0.0f on z, the one addend that leaves every float as it is (-0.0
+// included). So the whole array runs through one flat loop with no test of i % 3.
+struct ShiftAddends {
+  float value[kSheetFloats];
+  constexpr ShiftAddends() : value{} {
+    for (int i = 0; i < kSheetFloats; i += 3) {
+      value[i] = crumple::kShiftX;
+      value[i + 1] = crumple::kShiftY;
+      value[i + 2] = -0.0f;
+    }
+  }
+};
+constexpr ShiftAddends kShiftAddends;
+
+// Element i of the blend of one array, with or without the shift.
+template <bool kUndoShift>
+inline void blendElement(const float* __restrict from, const float* __restrict to, float* __restrict out,
+                         float w, int i) {
+  float blended = (1.0f - w) * from[i] + w * to[i];
+  if (kUndoShift) blended = blended + kShiftAddends.value[i];
+  out[i] = blended;
+}
+
+// The blend of one array, chosen per array and per set before the loop: branch-free
+// inside, so that it vectorises. The restrict qualifiers tell the compiler that the
+// stores never change the keyframes, so it neither reloads them nor checks for
+// overlap. The body covers a multiple of four floats, which GCC's cheapest vectoriser
+// (-O2) takes without an epilogue; the tail is at most three floats. Unrolled to four
+// vectors a step, the loop's own counting shrinks to a quarter. Kept out of line:
+// inlined, GCC loses the restrict qualifiers and checks for overlap at run time (or, at
+// -O2, leaves the loop scalar).
+template <bool kUndoShift>
+[[gnu::noinline]] void blendArray(const float* __restrict from, const float* __restrict to,
+                                  float* __restrict out, float w, int count) {
+  const int body = count & ~3;
+  int i = 0;
+#pragma GCC unroll 4
+  for (; i < body; ++i) blendElement<kUndoShift>(from, to, out, w, i);
+  for (; i < count; ++i) blendElement<kUndoShift>(from, to, out, w, i);
+}
 
 // One crumple set as the blend reads it.
 struct KeyframeSet {
@@ -13,9 +60,8 @@ struct KeyframeSet {
   bool undoShift;     // g0 and g1 store the flat sheet shifted
 };
 
-// Blends the two keyframes around fraction t into position and normal, in single
-// precision as (1 - w) * A + w * B. Fractions outside 0..1 (and NaN) are clamped, so no
-// keyframe outside the set is ever addressed.
+// Blends the two keyframes around fraction t into position and normal. Fractions
+// outside 0..1 (and NaN) are clamped, so no keyframe outside the set is ever addressed.
 void blendKeyframes(const KeyframeSet& set, float t, float* position, float* normal) {
   if (set.setVertices <= 0 || set.blendVertices <= 0) return;
   if (!(t > 0.0f)) t = 0.0f;
@@ -31,23 +77,10 @@ void blendKeyframes(const KeyframeSet& set, float t, float* position, float* nor
 
   const int keyframeFloats = set.setVertices * 3;
   const float* fromPosition = set.positions + segment * keyframeFloats;
-  const float* toPosition = fromPosition + keyframeFloats;
   const float* fromNormal = set.normals + segment * keyframeFloats;
-  const float* toNormal = fromNormal + keyframeFloats;
-
-  const int count = set.blendVertices * 3;
-  for (int i = 0; i < count; i += 3) {
-    position[i] = (1.0f - w) * fromPosition[i] + w * toPosition[i];
-    position[i + 1] = (1.0f - w) * fromPosition[i + 1] + w * toPosition[i + 1];
-    position[i + 2] = (1.0f - w) * fromPosition[i + 2] + w * toPosition[i + 2];
-    normal[i] = (1.0f - w) * fromNormal[i] + w * toNormal[i];
-    normal[i + 1] = (1.0f - w) * fromNormal[i + 1] + w * toNormal[i + 1];
-    normal[i + 2] = (1.0f - w) * fromNormal[i + 2] + w * toNormal[i + 2];
-    if (set.undoShift) {
-      position[i] = position[i] + crumple::kShiftX;
-      position[i + 1] = position[i + 1] + crumple::kShiftY;
-    }
-  }
+  keyframe::blendKeyframePair(
+      {fromPosition, fromPosition + keyframeFloats, fromNormal, fromNormal + keyframeFloats},
+      set.blendVertices, w, set.undoShift, position, normal);
 }
 
 // 1 - (1 - target) * d / D in double precision, stored as float.
@@ -56,6 +89,20 @@ float shrinkToward(float target, float d, double range) {
 }
 
 }  // namespace
+
+void keyframe::blendKeyframePair(const KeyframePair& pair, int vertices, float w, bool undoShift,
+                                 float* position, float* normal) {
+  // The keyframe arrays and the shift addends hold kVertices vertices.
+  const int count = std::min(vertices, crumple::kVertices) * 3;
+  // Positions, then normals: two streams in and one out at a time run faster than all
+  // six at once.
+  if (undoShift) {
+    blendArray<true>(pair.fromPosition, pair.toPosition, position, w, count);
+  } else {
+    blendArray<false>(pair.fromPosition, pair.toPosition, position, w, count);
+  }
+  blendArray<false>(pair.fromNormal, pair.toNormal, normal, w, count);
+}
 
 void PaperEffect::vertexAnimation(float fraction) {
   if (mode == 1) {

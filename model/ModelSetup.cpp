@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "base/Clamp.h"
+#include "base/Numeric.h"
 #include "base/Log.h"
 #include "effect/PaperEffect.h"
 #include "model/CrumpleData.h"

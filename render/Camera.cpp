@@ -1,13 +1,11 @@
 #include <cmath>
-#include <cstring>
 
+#include "base/Numeric.h"
 #include "effect/PaperEffect.h"
 #include "render/GlState.h"
 #include "render/Matrix.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // tan(degrees / 180 x pi): the division in float, the rest in double, rounded to float.
 float tangentOfDegrees(float degrees) {
@@ -15,16 +13,12 @@ float tangentOfDegrees(float degrees) {
   return static_cast<float>(std::tan(static_cast<double>(halfTurns) * kPi));
 }
 
-// -(f + n) / (f - n) and -2fn / (f - n) for n = 0.1, f = 1000, in float.
-constexpr uint32_t kDepthScaleBits = 0xbf80068du;
-constexpr uint32_t kDepthOffsetBits = 0xbe4cd20bu;
-
-float floatFromBits(uint32_t bits) {
-  float value;
-  static_assert(sizeof value == sizeof bits, "float is 32-bit");
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+// The depth terms of a near plane at 0.1 and a far plane at 1000, in float; they do not
+// depend on the field of view.
+constexpr float kNear = 0.1f;
+constexpr float kFar = 1000.0f;
+constexpr float kDepthScale = -(kFar + kNear) / (kFar - kNear);
+constexpr float kDepthOffset = -2.0f * kFar * kNear / (kFar - kNear);
 
 }  // namespace
 
@@ -43,9 +37,9 @@ void PaperEffect::setCamera(float fovDegrees) {
   float projection[16] = {};
   projection[0] = d;
   projection[5] = s;
-  projection[10] = floatFromBits(kDepthScaleBits);
+  projection[10] = kDepthScale;
   projection[11] = -1.0f;
-  projection[14] = floatFromBits(kDepthOffsetBits);
+  projection[14] = kDepthOffset;
 
   matrixMultiply(viewProjMatrix, projection, view);
   glUniformMatrix4fv(g_uniViewProj, 1, GL_FALSE, viewProjMatrix);

@@ -4,10 +4,6 @@
 
 #include "base/Log.h"
 
-namespace {
-constexpr double kPi = 3.141592653589793;
-}
-
 void matrixMultiply(float* result, const float* a, const float* b) {
   // Unrolled on purpose: each element is the left-to-right sum of its four products.
   result[0] = b[0] * a[0] + b[1] * a[4] + b[2] * a[8] + b[3] * a[12];

@@ -3,7 +3,7 @@
 #ifndef DV_RENDER_MATRIX_H
 #define DV_RENDER_MATRIX_H
 
-#include "base/Clamp.h"
+#include "base/Numeric.h"
 
 // result = a * b (b applies first). result must not alias a or b.
 void matrixMultiply(float* result, const float* a, const float* b);

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "base/Log.h"
 #include "effect/PaperEffect.h"
 #include "model/CrumpleData.h"
@@ -7,9 +9,17 @@
 int PaperEffect::Initialize() {
   // A repeated call replaces the arrays: the old set goes before the new one comes.
   releaseVertexArrays();
-  vtxPosition = new float[3 * nVtx_g0];
-  vtxNormal = new float[3 * nVtx_g0];
-  vtxTexCoord = new float[2 * nVtx_g0];
+  // Inside a JNI call an allocation must not throw: without memory the set-up is
+  // refused, and with no arrays the model is gone until an Initialize succeeds.
+  vtxPosition = new (std::nothrow) float[3 * nVtx_g0];
+  vtxNormal = new (std::nothrow) float[3 * nVtx_g0];
+  vtxTexCoord = new (std::nothrow) float[2 * nVtx_g0];
+  if (vtxPosition == nullptr || vtxNormal == nullptr || vtxTexCoord == nullptr) {
+    releaseVertexArrays();
+    modelReady = false;
+    LOGE("Initialize: no memory for the vertex arrays");
+    return 0;
+  }
 
   GLuint program = createProgram(g_programSources.vertex, g_programSources.fragment);
   if (program == 0) {

@@ -9,27 +9,25 @@
 // stager copies the pixels before it takes its flag and only swaps pointers under it,
 // then sets the pending flag (release) before lowering its staging flag. An uploader
 // that backs off leaves the pending flag alone: the staging it met is retried on the next
-// frame and can never be lost. Everything the uploader reads was published by the
-// staging flag's release and is read after its own sequentially consistent test.
+// frame and can never be lost.
+//
+// What publishes the staged pixels, sizes and formats is the staging flag: the stager
+// lowers it (a release) after writing them, and the uploader reads them only after its
+// own test of that flag (sequentially consistent, so an acquire). The pending flag is
+// set with release ordering too, but it only tells the frame update that an upload is
+// owed; the uploader does not rely on it for the data.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "base/BitmapBytes.h"
 #include "base/Log.h"
 #include "effect/PaperEffect.h"
 #include "render/GlState.h"
 
 namespace {
-
-constexpr int kFormatRgba8888 = 1;  // any other code is RGB_565
-
-// Neither a staging copy nor what it is read from may exceed this: the bound of the
-// bitmap intake, and safe for every size computation on 32-bit targets too.
-constexpr size_t kMaxBitmapBytes = INT32_MAX;
-
-size_t bytesPerPixel(int format) { return format == kFormatRgba8888 ? 4 : 2; }
 
 // A packed copy of width x height pixels whose rows start stride bytes apart (0: packed),
 // or null when the bitmap is empty, a size overflows, rows would overlap or memory runs

@@ -18,9 +18,8 @@ fi
 target="fuzz_$1"
 [ -d "$DV_ROOT/fuzz/corpus/$target" ] || { echo "no fuzz target $1" >&2; exit 2; }
 mkdir -p "$build/corpus-$1" "$build/artifacts-$1"
-# The library's log lines would drown libFuzzer's: stderr is closed, reports still appear.
 # Mesa allocates in every input, which would make libFuzzer look for leaks after each one
 # (ten times slower); the corpus runs look for them instead.
 export LSAN_OPTIONS="suppressions=$DV_ROOT/fuzz/lsan.supp"
-exec "$build/fuzz/$target" -max_total_time="$2" -close_fd_mask=2 -print_final_stats=1 -detect_leaks=0 \
+exec "$build/fuzz/$target" -max_total_time="$2" -print_final_stats=1 -detect_leaks=0 \
   -artifact_prefix="$build/artifacts-$1/" "$build/corpus-$1" "$DV_ROOT/fuzz/corpus/$target"

@@ -11,14 +11,25 @@ constexpr int kTracked = 64;
 
 std::atomic<bool> g_armed{false};
 size_t g_bytes = 0;
+std::atomic<size_t> g_failBytes{0};
 std::mutex g_mutex;
 int g_made = 0;
 void* g_live[kTracked] = {};
 
-void* allocate(size_t bytes) {
-  void* p = std::malloc(bytes == 0 ? 1 : bytes);
-  if (p == nullptr) throw std::bad_alloc();
-  if (g_armed.load() && (g_bytes == 0 || bytes == g_bytes)) {
+// Every form of operator new comes here; null when memory runs out or a failure is due.
+void* allocate(size_t bytes, size_t alignment) {
+  if (bytes != 0) {
+    size_t due = bytes;
+    if (g_failBytes.compare_exchange_strong(due, 0)) return nullptr;
+  }
+  const size_t size = bytes == 0 ? 1 : bytes;
+  void* p = nullptr;
+  if (alignment <= alignof(std::max_align_t)) {
+    p = std::malloc(size);
+  } else if (posix_memalign(&p, alignment, size) != 0) {
+    p = nullptr;
+  }
+  if (p != nullptr && g_armed.load() && (g_bytes == 0 || bytes == g_bytes)) {
     std::lock_guard<std::mutex> lock(g_mutex);
     ++g_made;
     for (void*& slot : g_live) {
@@ -31,6 +42,14 @@ void* allocate(size_t bytes) {
   return p;
 }
 
+void* allocateOrThrow(size_t bytes, size_t alignment) {
+  void* p = allocate(bytes, alignment);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+// Every form of operator delete comes here; all of them end in free, as all the forms of
+// new start with malloc, so no pairing of them can mismatch.
 void release(void* p) {
   if (p == nullptr) return;
   if (g_armed.load()) {
@@ -42,14 +61,36 @@ void release(void* p) {
   std::free(p);
 }
 
+constexpr size_t kPlain = alignof(std::max_align_t);
+size_t aligned(std::align_val_t alignment) { return static_cast<size_t>(alignment); }
+
 }  // namespace
 
-void* operator new(size_t bytes) { return allocate(bytes); }
-void* operator new[](size_t bytes) { return allocate(bytes); }
+void* operator new(size_t bytes) { return allocateOrThrow(bytes, kPlain); }
+void* operator new[](size_t bytes) { return allocateOrThrow(bytes, kPlain); }
+void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return allocate(bytes, kPlain); }
+void* operator new[](size_t bytes, const std::nothrow_t&) noexcept { return allocate(bytes, kPlain); }
+void* operator new(size_t bytes, std::align_val_t a) { return allocateOrThrow(bytes, aligned(a)); }
+void* operator new[](size_t bytes, std::align_val_t a) { return allocateOrThrow(bytes, aligned(a)); }
+void* operator new(size_t bytes, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocate(bytes, aligned(a));
+}
+void* operator new[](size_t bytes, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocate(bytes, aligned(a));
+}
+
 void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
 void operator delete(void* p, size_t) noexcept { release(p); }
 void operator delete[](void* p, size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
 namespace allocations {
 
@@ -74,5 +115,7 @@ int live() {
   for (void* slot : g_live) n += slot != nullptr;
   return n;
 }
+
+void failNext(size_t bytes) { g_failBytes.store(bytes); }
 
 }  // namespace allocations

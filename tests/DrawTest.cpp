@@ -127,6 +127,41 @@ TEST_F(DrawTest, BeforeReadinessNothingIsTouched) {
   }
 }
 
+// Finalize takes the vertex arrays away from a running delete: until the model is set up
+// again a frame step neither writes nor draws, and a bitmap handed over meanwhile waits.
+TEST_F(DrawTest, AfterFinalizeFramesDoNothingUntilTheModelIsSetUpAgain) {
+  setUpSheet(0.25f, 0.25f, 0.5f, 0.5f);
+  effect->StartAnimation(60.0f, 0, 0, 0, 0, 0, 0, 0);
+  effect->Update();
+  effect->Finalize();
+  stagePaper(4, 4, kRed);
+  const int countedFrames = effect->frameCount;
+  const struct {
+    const char* after;
+    bool initModel;
+  } steps[] = {{"Finalize", false}, {"a model set-up without arrays", true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.after);
+    if (step.initModel) {
+      EXPECT_EQ(effect->InitModel(0.25f, 0.25f, 0.5f, 0.5f, 0, 0, 0, 1, 1, false, 0, 1), 0);
+    }
+    paintFramebuffer();
+    effect->Update();
+    effect->Render();
+    EXPECT_EQ(checkRectangle(0, 0, 0, 0, kNothing, {0, 255, 0, 255}), "");
+    EXPECT_EQ(effect->frameCount, countedFrames);
+    EXPECT_TRUE(effect->paperBitmapPending.load());
+    EXPECT_EQ(effect->vtxPosition, nullptr);
+  }
+
+  ASSERT_EQ(effect->Initialize(), 1);
+  effect->InitView(kWidth, kHeight, 0, 0, 0);
+  setUpSheet(0.25f, 0.25f, 0.5f, 0.5f);
+  effect->Update();
+  effect->Render();
+  EXPECT_EQ(checkRectangle(32, 32, 96, 96, kRed, kNothing), "");
+}
+
 TEST_F(DrawTest, BitmapHandedOverBeforeTheSetUpWaitsForTheFirstFrameAfterIt) {
   ASSERT_EQ(effect->Initialize(), 1);
   stagePaper(4, 4, kRed);

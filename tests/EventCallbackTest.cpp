@@ -30,6 +30,18 @@ TEST(EventCallback, ListenerReceivesEachCodeInOrder) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+// Each event looks its class up again; a step may send many, and a long-running app
+// thread may deliver without ever returning to Java. -Xcheck:jni reports a frame that
+// holds more local references than its capacity, which fails this binary.
+TEST(EventCallback, EventsLeaveNoLocalReferenceBehind) {
+  RecordingListener listener;
+  JNIEnv* env = testJniEnv();
+  ASSERT_EQ(env->PushLocalFrame(4), JNI_OK);
+  for (int i = 0; i < 64; ++i) callback_from_native_to_java(1 + i % 4);
+  env->PopLocalFrame(nullptr);
+  EXPECT_EQ(listener.codes().size(), 64u);
+}
+
 // A step that sends 2 and then 1: a throw that leaves at once on the fifth counted step.
 std::unique_ptr<PaperEffect> effectAboutToSendTwoEvents(TestClock& clock) {
   auto effect = newEffect();

@@ -1,10 +1,12 @@
 // Events to an app whose DeleteView cannot be called: each event logs its lookup
 // failure, the animation goes on, and the JVM's error reaches the caller after the step.
-// Built twice, each with a JVM of its own: DeleteView without callbackFromNative(int),
-// and no DeleteView at all (DV_EXPECTED_LOG, DV_EXPECTED_EXCEPTION).
+// Run twice, each with a JVM of its own: DeleteView without callbackFromNative(int), and
+// no DeleteView at all; each run's test sets what it expects in DV_EXPECTED_LOG and
+// DV_EXPECTED_EXCEPTION.
 #include <android/log.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "effect/PaperEffect.h"
@@ -15,7 +17,16 @@
 
 namespace {
 
+std::string expectation(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 TEST(EventLookup, FailedLookupLogsAndTheAnimationGoesOn) {
+  const std::string expectedLog = expectation("DV_EXPECTED_LOG");
+  const std::string expectedException = expectation("DV_EXPECTED_EXCEPTION");
+  ASSERT_FALSE(expectedLog.empty() || expectedException.empty())
+      << "run through ctest, which sets the expectations";
   g_vm = testJavaVm();
   g_env = testJniEnv();
   TestClock clock;
@@ -26,7 +37,7 @@ TEST(EventLookup, FailedLookupLogsAndTheAnimationGoesOn) {
 
   clock.advance(501);
   const std::string arrived = stepFrame(*effect);  // the delete ends: event 2
-  EXPECT_EQ(arrived.rfind(DV_EXPECTED_EXCEPTION, 0), 0u) << arrived;
+  EXPECT_EQ(arrived.rfind(expectedException, 0), 0u) << arrived;
   EXPECT_TRUE(effect->normalDeleteDone);
   EXPECT_EQ(effect->alpha, 0.0f);
 
@@ -34,7 +45,7 @@ TEST(EventLookup, FailedLookupLogsAndTheAnimationGoesOn) {
   EXPECT_NE(stepFrame(*effect), "");  // the fifth counted step: event 1
   EXPECT_EQ(effect->frameCount, 5);
 
-  EXPECT_EQ(log.count(DV_EXPECTED_LOG, ANDROID_LOG_ERROR), 2);
+  EXPECT_EQ(log.count(expectedLog, ANDROID_LOG_ERROR), 2);
   EXPECT_EQ(log.lines().size(), 2u);
 }
 

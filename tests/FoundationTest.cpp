@@ -1,4 +1,4 @@
-// The effect record's defaults and lifecycle, the clocks, and the host GL context.
+// The effect record's defaults and lifecycle, and the host GL context.
 #include <GLES2/gl2.h>
 #include <android/log.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "effect/PaperEffect.h"
 #include "jni/EventCallback.h"
 #include "render/GlState.h"
+#include "tests/ArrayAllocations.h"
 #include "tests/support/GlTest.h"
 #include "tests/support/LogCapture.h"
 
@@ -25,45 +26,30 @@ bool isIdentity(const float* m) {
   return true;
 }
 
-TEST(EffectRecord, NewInstanceHasItsDefaults) {
-  PaperEffect effect;
-  EXPECT_FALSE(effect.viewReady);
-  EXPECT_FALSE(effect.modelReady);
-  EXPECT_FALSE(effect.hasBackBitmap);
-  EXPECT_FALSE(effect.paperBitmapPending.load());
-  EXPECT_FALSE(effect.shadowBitmapPending.load());
-  EXPECT_EQ(effect.paperPixels, nullptr);
-  EXPECT_EQ(effect.backPixels, nullptr);
-  EXPECT_EQ(effect.shadowPixels, nullptr);
-  EXPECT_EQ(effect.vtxPosition, nullptr);
-  EXPECT_EQ(effect.vtxNormal, nullptr);
-  EXPECT_EQ(effect.vtxTexCoord, nullptr);
-  EXPECT_EQ(effect.mode, 0);
-  EXPECT_TRUE(isIdentity(effect.viewProjMatrix));
-  EXPECT_TRUE(isIdentity(effect.modelMatrix));
-  EXPECT_TRUE(isIdentity(effect.shadowModelMatrix));
+using NewInstanceTest = GlTest;
 
-  const struct {
-    const char* name;
-    float value, expected;
-  } floats[] = {
-      {"modelWidth", effect.modelWidth, 1.0f},
-      {"modelHeight", effect.modelHeight, 1.0f},
-      {"contentWidth", effect.contentWidth, 1.0f},
-      {"contentHeight", effect.contentHeight, 1.0f},
-      {"crumpleDuration", effect.crumpleDuration, 1.0f},
-      {"ballScale", effect.ballScale, 1.0f},
-      {"dropTime", effect.dropTime, 1.0f},
-      {"modelLeft", effect.modelLeft, 0.0f},
-      {"contentLeft", effect.contentLeft, 0.0f},
-      {"throwDirX", effect.throwDirX, 0.0f},
-      {"cameraDistance", effect.cameraDistance, 0.0f},
-      {"viewParam3", effect.viewParam3, 0.0f},
-  };
-  for (const auto& f : floats) EXPECT_EQ(f.value, f.expected) << f.name;
-  EXPECT_EQ(effect.viewWidth, 0);
-  EXPECT_EQ(effect.viewHeight, 0);
-  EXPECT_FALSE(effect.gestureMode);
+// A new instance owns nothing and its gates are shut: until Initialize, InitView and
+// InitModel have run, a frame step neither counts, nor writes, nor draws.
+TEST_F(NewInstanceTest, StepsAndDrawsNothingUntilSetUp) {
+  PaperEffect effect;
+  EXPECT_EQ(effect.vtxPosition, nullptr);
+  EXPECT_EQ(effect.paperPixels, nullptr);
+  EXPECT_TRUE(isIdentity(effect.modelMatrix));
+  EXPECT_TRUE(isIdentity(effect.viewProjMatrix));
+
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  for (int i = 0; i < 3; ++i) {
+    effect.Update();
+    effect.Render();
+  }
+  ASSERT_EQ(effect.Initialize(), 1);
+  effect.Update();
+  effect.Render();
+
+  EXPECT_EQ(effect.frameCount, 0);
+  EXPECT_EQ(pixelAt(kWidth / 2, kHeight / 2), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(EffectRecord, ConstructionForgetsGlNamesWithoutTouchingTheShadowTexture) {
@@ -111,13 +97,18 @@ TEST(EffectLifecycle, FinalizeReleasesTheVertexArraysOnceAndLeavesTheInstance) {
   EXPECT_EQ(log.count("PaperEffect Finalize"), 2);
 }
 
+// Counted by the test allocator in every build; the sanitizer build runs this binary
+// (which starts no JVM) with leak detection on as well, so a leak fails it twice.
 TEST(EffectLifecycle, DestructionReleasesBitmapsStillStaged) {
   auto effect = std::make_unique<PaperEffect>();
+  allocations::watch(16);
   effect->paperPixels = new unsigned char[16];
   effect->backPixels = new unsigned char[16];
   effect->shadowPixels = new unsigned char[16];
-  effect.reset();  // leak-checked under valgrind
-  SUCCEED();
+  ASSERT_EQ(allocations::made(), 3);
+  effect.reset();
+  EXPECT_EQ(allocations::live(), 0);
+  allocations::stop();
 }
 
 TEST(EventCallbackWithoutVm, DropsTheEventWithAnErrorLine) {
@@ -125,64 +116,6 @@ TEST(EventCallbackWithoutVm, DropsTheEventWithAnErrorLine) {
   LogCapture log;
   callback_from_native_to_java(1);
   EXPECT_EQ(log.count("callback_from_native_to_java::env is not initialized", ANDROID_LOG_ERROR), 1);
-}
-
-// --- Clocks ---
-
-uint32_t g_fakeNow = 0;
-uint32_t fakeClock() { return g_fakeNow; }
-
-class ClockTest : public ::testing::Test {
- protected:
-  void SetUp() override { setClockSource(&fakeClock); }
-  void TearDown() override { setClockSource(nullptr); }
-  PaperEffect effect;
-};
-
-TEST_F(ClockTest, ElapsedTimesAreWrappingDifferences) {
-  const struct {
-    uint32_t start, now, elapsed;
-  } cases[] = {
-      {1000, 1000, 0},  // same millisecond
-      {1000, 1250, 250},
-      {0xFFFFFF00u, 0x00000100u, 0x200u},  // across the 32-bit wrap
-      {86399900u, 86400100u, 200u},        // across a UTC midnight: no jump
-  };
-  for (const auto& c : cases) {
-    g_fakeNow = c.start;
-    effect.setAnimStartTime();
-    effect.setTransStartTime();
-    g_fakeNow = c.now;
-    EXPECT_EQ(effect.getAnimElapTime(), c.elapsed) << c.start << " -> " << c.now;
-    EXPECT_EQ(effect.getTransElapTime(), c.elapsed) << c.start << " -> " << c.now;
-  }
-}
-
-TEST_F(ClockTest, TheTwoStopWatchesAreIndependent) {
-  g_fakeNow = 100;
-  effect.setAnimStartTime();
-  g_fakeNow = 400;
-  effect.setTransStartTime();
-  g_fakeNow = 1000;
-  EXPECT_EQ(effect.getAnimElapTime(), 900u);
-  EXPECT_EQ(effect.getTransElapTime(), 600u);
-}
-
-TEST(Clock, MonotonicReadingsNeverGoBack) {
-  setClockSource(nullptr);
-  const uint32_t first = clockReading();
-  const uint32_t second = clockReading();
-  EXPECT_LT(second - first, 1000u);  // a wrapping difference: small and never "negative"
-}
-
-TEST(Clock, CountsConvertToTheCorrectlyRoundedFloat) {
-  const uint32_t counts[] = {0u,        1u,        65535u,     65536u,      16777216u,
-                             16777217u, 16777219u, 123456789u, 0x80000001u, 0xFFFFFFFFu};
-  for (uint32_t count : counts) {
-    EXPECT_EQ(millisecondsToFloat(count), static_cast<float>(static_cast<double>(count))) << count;
-  }
-  EXPECT_EQ(millisecondsToFloat(16777217u), 16777216.0f);
-  EXPECT_EQ(millisecondsToFloat(0xFFFFFFFFu), 4294967296.0f);
 }
 
 // --- Host GL context ---

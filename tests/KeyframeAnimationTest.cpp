@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "effect/PaperEffect.h"
 #include "model/CrumpleData.h"
+#include "model/KeyframeBlend.h"
 #include "tests/EffectHarness.h"
 
 namespace {
@@ -127,6 +130,125 @@ TEST(KeyframeAnimation, TimeScaleStretchesOnlyTheFlickLookup) {
   fast->crumpleTimeScale = 3.0f;
   fast->vertexAnimation(0.5f);
   expectKeyframe(*fast, kSets[3], crumple::kGestureKeyframes - 1);
+}
+
+// The blend as stated, one float at a time: (1 - w) * A + w * B in single precision,
+// then the shift on x and y for the gesture sets; z is left as blended.
+float referenceElement(float a, float b, float w, bool shifted, int i) {
+  float value = (1.0f - w) * a + w * b;
+  if (shifted && i % 3 == 0) value = value + crumple::kShiftX;
+  if (shifted && i % 3 == 1) value = value + crumple::kShiftY;
+  return value;
+}
+
+// Index of the first float whose bits differ, or -1.
+int firstDifference(const float* actual, const float* expected, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (std::memcmp(&actual[i], &expected[i], sizeof(float)) != 0) return i;
+  }
+  return -1;
+}
+
+// A NaN that no blend produces, in every float of the arrays before a call.
+void poison(float* values, int count) {
+  const uint32_t bits = 0x7fbadbadu;
+  for (int i = 0; i < count; ++i) std::memcpy(&values[i], &bits, sizeof(float));
+}
+
+// Fractions 0 to 1 in steps of 1/1024 (every keyframe boundary of both kinds of set
+// among them), each boundary as the division gives it and its neighbours on both
+// sides, and a few that fall nowhere in particular.
+std::vector<float> blendFractions() {
+  std::vector<float> fractions;
+  for (int i = 0; i <= 1024; ++i) fractions.push_back(static_cast<float>(i) / 1024.0f);
+  for (int segments : {crumple::kGestureKeyframes - 1, crumple::kDeleteKeyframes - 1}) {
+    for (int k = 0; k <= segments; ++k) {
+      const float boundary = static_cast<float>(k) / static_cast<float>(segments);
+      fractions.insert(fractions.end(),
+                       {boundary, std::nextafter(boundary, -1.0f), std::nextafter(boundary, 2.0f)});
+    }
+  }
+  fractions.insert(fractions.end(), {1.0f / 3.0f, 0.1f, 0.7f, 0.999f});
+  return fractions;
+}
+
+TEST(KeyframeAnimation, BlendMatchesTheScalarArithmeticBitForBit) {
+  std::vector<float> position(kFloats), normal(kFloats);
+  for (const PlayedSet& set : kSets) {
+    // g1 looks up the fraction times crumpleTimeScale; the others ignore it.
+    for (float timeScale : {1.0f, 0.5f, 1.25f}) {
+      auto effect = effectPlaying(set);
+      effect->crumpleTimeScale = timeScale;
+      const bool scaled = set.mode != 1 && set.mode != 2 && !set.isDrop;
+      const int segments = set.keyframes - 1;
+      for (float fraction : blendFractions()) {
+        // The lookup: t clamped to 0..1, the last segment at weight 1 for t = 1.
+        const float t = std::clamp(scaled ? fraction * timeScale : fraction, 0.0f, 1.0f);
+        const float step = 1.0f / static_cast<float>(segments);
+        const int segment = std::min(static_cast<int>(static_cast<float>(segments) * t), segments - 1);
+        const float w = (t - static_cast<float>(segment) * step) / step;
+        const float* a = set.positions + segment * kFloats;
+        const float* na = set.normals + segment * kFloats;
+        for (int i = 0; i < kFloats; ++i) {
+          position[i] = referenceElement(a[i], a[kFloats + i], w, set.shifted, i);
+          normal[i] = referenceElement(na[i], na[kFloats + i], w, false, i);
+        }
+
+        poison(effect->vtxPosition, kFloats);
+        poison(effect->vtxNormal, kFloats);
+        effect->vertexAnimation(fraction);
+        SCOPED_TRACE(testing::Message()
+                     << set.name << " fraction " << fraction << " time scale " << timeScale);
+        ASSERT_EQ(firstDifference(effect->vtxPosition, position.data(), kFloats), -1);
+        ASSERT_EQ(firstDifference(effect->vtxNormal, normal.data(), kFloats), -1);
+      }
+    }
+  }
+}
+
+TEST(KeyframeAnimation, BlendKeepsSignedZerosExtremesAndTheArrayEnds) {
+  // Keyframes of values the sets may come to hold: signed zeros (a z of -0.0 stays
+  // -0.0), the smallest and largest floats, ordinary values of both signs.
+  const float specials[] = {-0.0f,
+                            0.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            -1e-40f,
+                            std::numeric_limits<float>::max(),
+                            -0.75f,
+                            0.3f,
+                            1.0f,
+                            -1.0f,
+                            2.5e-3f,
+                            -3.4e-3f};
+  constexpr int kVertices = 13;
+  constexpr int kCount = kVertices * 3;
+  std::vector<float> from(kCount), to(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    from[i] = specials[i % 11];
+    to[i] = specials[(i * 5 + 3) % 11];
+  }
+  from[2] = to[2] = -0.0f;  // a z of -0.0 in both keyframes
+  const keyframe::KeyframePair pair = {from.data(), to.data(), to.data(), from.data()};
+  const float weights[] = {0.0f, std::nextafter(0.0f, 1.0f), 0.25f, 0.5f, std::nextafter(1.0f, 0.0f), 1.0f};
+  // Every vertex count from 0 to 13 ends the arrays at another place in a group of four.
+  for (int vertices = 0; vertices <= kVertices; ++vertices) {
+    for (bool shifted : {false, true}) {
+      for (float w : weights) {
+        std::vector<float> position(kCount + 4), normal(kCount + 4);
+        poison(position.data(), kCount + 4);
+        poison(normal.data(), kCount + 4);
+        std::vector<float> expectedPosition = position, expectedNormal = normal;
+        for (int i = 0; i < vertices * 3; ++i) {
+          expectedPosition[i] = referenceElement(from[i], to[i], w, shifted, i);
+          expectedNormal[i] = referenceElement(to[i], from[i], w, false, i);
+        }
+        keyframe::blendKeyframePair(pair, vertices, w, shifted, position.data(), normal.data());
+        SCOPED_TRACE(testing::Message() << vertices << " vertices, w " << w << (shifted ? ", shifted" : ""));
+        EXPECT_EQ(firstDifference(position.data(), expectedPosition.data(), kCount + 4), -1);
+        EXPECT_EQ(firstDifference(normal.data(), expectedNormal.data(), kCount + 4), -1);
+      }
+    }
+  }
 }
 
 // Fields that the size update writes, filled with values it never produces.

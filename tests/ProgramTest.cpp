@@ -45,15 +45,6 @@ GLint integer(GLenum name) {
   return value;
 }
 
-TEST(ShaderSources, HaveTheirExactLengths) {
-  EXPECT_EQ(std::strlen(g_vertexShader), 395u);
-  EXPECT_EQ(sizeof g_vertexShader, 396u);
-  EXPECT_EQ(std::strlen(g_fragmentShader), 492u);
-  EXPECT_EQ(sizeof g_fragmentShader, 493u);
-  EXPECT_EQ(g_programSources.vertex, g_vertexShader);
-  EXPECT_EQ(g_programSources.fragment, g_fragmentShader);
-}
-
 class ProgramTest : public GlTest {
  protected:
   PaperEffect effect;
@@ -119,6 +110,36 @@ TEST_F(ProgramTest, InitializeBuildsTheProgramAndLeavesNothingBound) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(ProgramTest, TheDriverCompilesTheExactSourcesOfTheProgram) {
+  ASSERT_EQ(effect.Initialize(), 1);
+  GLuint shaders[2] = {};
+  GLsizei count = 0;
+  glGetAttachedShaders(g_program, 2, &count, shaders);
+  ASSERT_EQ(count, 2);
+  // The lengths count the terminating NUL, as GL reports them.
+  const struct {
+    GLenum type;
+    const char* text;
+    GLint length;
+  } expected[] = {{GL_VERTEX_SHADER, g_vertexShader, 396}, {GL_FRAGMENT_SHADER, g_fragmentShader, 493}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.length);
+    GLuint shader = 0;
+    for (GLuint s : shaders) {
+      GLint type = 0;
+      glGetShaderiv(s, GL_SHADER_TYPE, &type);
+      if (static_cast<GLenum>(type) == e.type) shader = s;
+    }
+    ASSERT_NE(shader, 0u);
+    GLint length = 0;
+    glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+    EXPECT_EQ(length, e.length);
+    std::string source(static_cast<size_t>(length), '\0');
+    glGetShaderSource(shader, length, nullptr, &source[0]);
+    EXPECT_STREQ(source.c_str(), e.text);
+  }
+}
+
 TEST_F(ProgramTest, SecondInitializeKeepsOneSetOfArraysAndMakesNewObjects) {
   // Positions and normals are 3 x nVtx_g0 floats each, texture coordinates 2 x nVtx_g0.
   const struct {
@@ -142,6 +163,32 @@ TEST_F(ProgramTest, SecondInitializeKeepsOneSetOfArraysAndMakesNewObjects) {
     EXPECT_NE(g_indexBuffer, firstIndexBuffer);
     EXPECT_EQ(integer(GL_CURRENT_PROGRAM), static_cast<GLint>(g_program));
   }
+}
+
+// Inside a JNI call a failed allocation refuses the set-up instead of ending the app;
+// the model set up before is gone with its arrays, so frame steps do nothing.
+TEST_F(ProgramTest, InitializeWithoutMemoryForAnArrayRefusesAndLeavesNoModel) {
+  const size_t arrayBytes[] = {sizeof(float) * 3 * nVtx_g0, sizeof(float) * 2 * nVtx_g0};
+  for (size_t bytes : arrayBytes) {
+    SCOPED_TRACE(bytes);
+    ASSERT_EQ(effect.Initialize(), 1);
+    effect.InitView(kWidth, kHeight, 0, 0, 0);
+    ASSERT_EQ(effect.InitModel(0, 0, 1, 1, 0, 0, 0, 1, 1, false, 0, 1), 1);
+    const GLuint program = g_program;
+    log.clear();
+    allocations::failNext(bytes);
+    EXPECT_EQ(effect.Initialize(), 0);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Initialize: no memory for the vertex arrays"});
+    EXPECT_EQ(log.count("Initialize: no memory for the vertex arrays", ANDROID_LOG_ERROR), 1);
+    EXPECT_EQ(effect.vtxPosition, nullptr);
+    EXPECT_EQ(effect.vtxNormal, nullptr);
+    EXPECT_EQ(effect.vtxTexCoord, nullptr);
+    EXPECT_FALSE(effect.modelReady);
+    EXPECT_EQ(g_program, program);  // nothing was built
+    effect.Update();
+    effect.Render();
+  }
+  allocations::failNext(0);
 }
 
 TEST_F(ProgramTest, ErrorQueuedBeforeTheBuildIsReportedOnceAndDoesNotFailIt) {

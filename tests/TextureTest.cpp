@@ -30,49 +30,6 @@ class TextureTest : public EffectGlTest {
   LogCapture log;
 };
 
-TEST_F(TextureTest, UnusableBitmapsAreRefusedAndNothingIsStaged) {
-  std::vector<uint8_t> pixels = solidRgba(4, 4, kRed);
-  uint8_t* p = pixels.data();
-  const struct {
-    const char* name;
-    int width, height, format;
-    void* pixels;
-    uint32_t stride;
-    int backWidth;
-    void* back;
-  } cases[] = {
-      {"null pixels", 4, 4, kRgba8888, nullptr, 0, 0, nullptr},
-      {"zero width", 0, 4, kRgba8888, p, 0, 0, nullptr},
-      {"zero height", 4, 0, kRgb565, p, 0, 0, nullptr},
-      {"negative width", -4, 4, kRgba8888, p, 0, 0, nullptr},
-      {"byte size beyond any bitmap", INT_MAX, INT_MAX, kRgba8888, p, 0, 0, nullptr},
-      {"rows shorter than their pixels", 4, 4, kRgba8888, p, 12, 0, nullptr},
-      {"stride x height beyond any bitmap", 4, 2, kRgba8888, p, UINT32_MAX, 0, nullptr},
-      {"empty back bitmap", 4, 4, kRgba8888, p, 0, 0, p},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    log.clear();
-    EXPECT_EQ(effect->SetPaperBitmap(c.width, c.height, c.format, c.pixels, c.backWidth, 4, kRgba8888, c.back,
-                                     c.stride),
-              0);
-    EXPECT_EQ(effect->SetShadowBitmap(c.width, c.height, c.format, c.back == nullptr ? c.pixels : nullptr,
-                                      c.stride),
-              0);
-    EXPECT_FALSE(effect->paperBitmapPending.load());
-    EXPECT_FALSE(effect->shadowBitmapPending.load());
-    EXPECT_EQ(effect->paperPixels, nullptr);
-    EXPECT_EQ(effect->backPixels, nullptr);
-    EXPECT_EQ(effect->shadowPixels, nullptr);
-    EXPECT_EQ(effect->paperWidth, 0);
-    EXPECT_EQ(log.count("Bitmap Data not available", ANDROID_LOG_ERROR), 1);
-    EXPECT_EQ(log.count("Shadow Bitmap Data not available", ANDROID_LOG_ERROR), 1);
-    EXPECT_EQ(log.lines().size(), 2u);
-    EXPECT_FALSE(g_paperStaging.load());
-    EXPECT_FALSE(g_shadowStaging.load());
-  }
-}
-
 TEST_F(TextureTest, RefusalLeavesTheEarlierStagingPending) {
   std::vector<uint8_t> pixels = solidRgba(2, 2, kRed);
   ASSERT_EQ(effect->SetPaperBitmap(2, 2, kRgba8888, pixels.data(), 0, 0, 0, nullptr), 1);

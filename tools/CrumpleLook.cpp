@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/Numeric.h"
 #include "model/CrumpleData.h"
 #include "platform/gl/HostGlContext.h"
 
@@ -82,11 +83,11 @@ M4 mul(const M4& a, const M4& b) {
 }
 M4 identity() { return M4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; }
 M4 rotX(float deg) {
-  const float a = deg * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+  const float a = static_cast<float>(deg * kPi / 180), c = std::cos(a), s = std::sin(a);
   return M4{{1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1}};
 }
 M4 rotZ(float deg) {
-  const float a = deg * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+  const float a = static_cast<float>(deg * kPi / 180), c = std::cos(a), s = std::sin(a);
   return M4{{c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 }
 // Camera on the z axis at distance d looking at the origin; the square of half-size h at

@@ -1,5 +1,6 @@
-// Host stand-in for jnigraphics over the host android.graphics.Bitmap. It reads the
-// Java object's fields directly, as the platform reads its native bitmap, and never
+// Host stand-in for jnigraphics over the host android.graphics.Bitmap, compiled against
+// AOSP's android/bitmap.h so that its signatures and constants are Android's. It reads
+// the Java object's fields directly, as the platform reads its native bitmap, and never
 // leaves a Java exception of its own behind.
 #include <android/bitmap.h>
 

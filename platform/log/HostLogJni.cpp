@@ -1,14 +1,14 @@
-// Host-only JNI face of the host log for Java tests and tools
+// Host-only JNI face of liblog's logger for Java tests and tools
 // (com.mox.android.visualeffect.host.HostLog): collects every line the library logs,
-// to be drained from Java. Lines are kept natively because a line may be logged while a
-// Java exception is pending, when no JNI call may be made.
+// through the logger hook an app has on a recent Android, to be drained from Java. Lines
+// are kept natively because a line may be logged while a Java exception is pending, when
+// no JNI call may be made.
+#include <android/log.h>
 #include <jni.h>
 
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "platform/log/HostLog.h"
 
 namespace {
 
@@ -20,10 +20,17 @@ struct Line {
 
 std::mutex g_linesMutex;
 std::vector<Line> g_lines;
+bool g_echo = true;
 
-void collect(int priority, const char* tag, const char* text, void*) {
-  std::lock_guard<std::mutex> lock(g_linesMutex);
-  g_lines.push_back(Line{priority, tag, text});
+void collect(const __android_logger_data* data, const char* message) {
+  bool echo;
+  {
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    g_lines.push_back(
+        Line{data->priority, data->tag != nullptr ? data->tag : "", message != nullptr ? message : ""});
+    echo = g_echo;
+  }
+  if (echo) __android_log_stderr_logger(data, message);
 }
 
 // NewStringUTF takes modified UTF-8; the library's lines are ASCII, anything else
@@ -46,9 +53,10 @@ JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostLog_nativeCapt
   {
     std::lock_guard<std::mutex> lock(g_linesMutex);
     g_lines.clear();
+    g_echo = echo != JNI_FALSE;
   }
-  hostLogSetSink(on ? &collect : nullptr, nullptr);
-  hostLogSetEcho(echo ? 1 : 0);
+  // Without a capture, lines go to liblog's stderr logger, its default on Linux.
+  __android_log_set_logger(on ? &collect : &__android_log_stderr_logger);
 }
 
 // The lines collected since the last drain, three strings each: priority, tag, text.

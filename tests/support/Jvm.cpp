@@ -10,7 +10,13 @@ namespace {
 JavaVM* g_testVm = nullptr;
 
 void createVm() {
-  std::string classPath = std::string("-Djava.class.path=") + DV_TEST_CLASSPATH;
+  // Set by each test's environment (tests/CMakeLists.txt), so that one build serves any class path.
+  const char* classes = std::getenv("DV_TEST_CLASSPATH");
+  if (classes == nullptr) {
+    std::fprintf(stderr, "DV_TEST_CLASSPATH is not set: run the test through ctest\n");
+    std::abort();
+  }
+  std::string classPath = std::string("-Djava.class.path=") + classes;
   JavaVMOption options[2];
   options[0].optionString = const_cast<char*>(classPath.c_str());
   options[1].optionString = const_cast<char*>("-Xcheck:jni");

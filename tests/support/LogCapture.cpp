@@ -1,21 +1,37 @@
 #include "tests/support/LogCapture.h"
 
-#include "platform/log/HostLog.h"
+namespace {
 
+// liblog's logger takes no user pointer: the capture in scope is reached through this.
+std::mutex g_currentMutex;
+LogCapture* g_current = nullptr;
+
+}  // namespace
+
+// liblog calls the logger under a lock of its own, which __android_log_set_logger takes
+// too; the logger then takes g_currentMutex. So the logger is never swapped while
+// g_currentMutex is held: the other order could deadlock with a thread that logs.
 LogCapture::LogCapture() {
-  hostLogSetEcho(0);
-  hostLogSetSink(&LogCapture::sink, this);
+  {
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    g_current = this;
+  }
+  __android_log_set_logger(&LogCapture::logger);
 }
 
 LogCapture::~LogCapture() {
-  hostLogSetSink(nullptr, nullptr);
-  hostLogSetEcho(1);
+  // liblog's default on Linux; no call of our logger runs once this has returned.
+  __android_log_set_logger(&__android_log_stderr_logger);
+  std::lock_guard<std::mutex> lock(g_currentMutex);
+  g_current = nullptr;
 }
 
-void LogCapture::sink(int priority, const char* tag, const char* text, void* user) {
-  auto* self = static_cast<LogCapture*>(user);
-  std::lock_guard<std::mutex> lock(self->mutex_);
-  self->lines_.push_back({priority, tag, text});
+void LogCapture::logger(const __android_logger_data* data, const char* message) {
+  std::lock_guard<std::mutex> currentLock(g_currentMutex);
+  if (g_current == nullptr) return;
+  std::lock_guard<std::mutex> lock(g_current->mutex_);
+  g_current->lines_.push_back(
+      {data->priority, data->tag != nullptr ? data->tag : "", message != nullptr ? message : ""});
 }
 
 std::vector<LogLine> LogCapture::lines() const {

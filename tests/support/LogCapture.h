@@ -1,6 +1,9 @@
-// Collects the library's log lines while in scope (one capture at a time).
+// Collects the library's log lines while in scope (one capture at a time), as liblog's
+// logger; stderr's logger comes back when it goes.
 #ifndef DV_TESTS_LOG_CAPTURE_H
 #define DV_TESTS_LOG_CAPTURE_H
+
+#include <android/log.h>
 
 #include <mutex>
 #include <string>
@@ -26,7 +29,7 @@ class LogCapture {
   void clear();
 
  private:
-  static void sink(int priority, const char* tag, const char* text, void* user);
+  static void logger(const __android_logger_data* data, const char* message);
   mutable std::mutex mutex_;
   std::vector<LogLine> lines_;
 };

@@ -56,6 +56,59 @@ public final class Bitmap {
   }
 
   /**
+   * A copy of {@code src} scaled to dstWidth x dstHeight in the same config, sampled
+   * bilinearly when {@code filter} is set and from the nearest pixel otherwise. As on a
+   * device, a size equal to the source's returns {@code src} itself.
+   */
+  public static Bitmap createScaledBitmap(Bitmap src, int dstWidth, int dstHeight, boolean filter) {
+    if (dstWidth <= 0 || dstHeight <= 0) {
+      throw new IllegalArgumentException("width and height must be > 0");
+    }
+    src.checkAlive();
+    if (dstWidth == src.width && dstHeight == src.height) {
+      return src;
+    }
+    Bitmap dst = createBitmap(dstWidth, dstHeight, src.config);
+    for (int y = 0; y < dstHeight; y++) {
+      float sy = sourceCoordinate(y, src.height, dstHeight);
+      for (int x = 0; x < dstWidth; x++) {
+        float sx = sourceCoordinate(x, src.width, dstWidth);
+        dst.setPixel(x, y, filter ? src.bilinear(sx, sy) : src.getPixel(Math.round(sx), Math.round(sy)));
+      }
+    }
+    return dst;
+  }
+
+  /** Where the centre of destination pixel i falls in the source, clamped to its pixels. */
+  private static float sourceCoordinate(int i, int srcSize, int dstSize) {
+    float at = (i + 0.5f) * srcSize / dstSize - 0.5f;
+    return Math.max(0f, Math.min(srcSize - 1, at));
+  }
+
+  private int bilinear(float x, float y) {
+    int x0 = (int) x;
+    int y0 = (int) y;
+    int x1 = Math.min(x0 + 1, width - 1);
+    int y1 = Math.min(y0 + 1, height - 1);
+    float fx = x - x0;
+    float fy = y - y0;
+    int top = mix(getPixel(x0, y0), getPixel(x1, y0), fx);
+    int bottom = mix(getPixel(x0, y1), getPixel(x1, y1), fx);
+    return mix(top, bottom, fy);
+  }
+
+  /** Each ARGB channel of a and b mixed by t (0 gives a). */
+  private static int mix(int a, int b, float t) {
+    int result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      int ca = (a >>> shift) & 0xff;
+      int cb = (b >>> shift) & 0xff;
+      result |= Math.round(ca + (cb - ca) * t) << shift;
+    }
+    return result;
+  }
+
+  /**
    * Host-only, for tests: a bitmap whose rows are {@code rowBytes} apart, padded beyond
    * width x bytes per pixel, as some device bitmaps are. Zero sizes are allowed here so
    * that the native side can be tested with an empty bitmap.

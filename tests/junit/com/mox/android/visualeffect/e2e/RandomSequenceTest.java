@@ -41,9 +41,6 @@ class RandomSequenceTest {
   private static final int FIRST = Integer.getInteger("dv.sequence.first", 1);
   private static final int COUNT = Integer.getInteger("dv.sequence.count", 200);
   private static final Integer REPLAY = Integer.getInteger("dv.sequence.seed");
-  // A hand-over that overlaps deleteNewLib or deleteDestroy still races them (a known fault,
-  // mended separately); until then the sequences wait for their hand-overs first.
-  private static final boolean HAND_OVERS_OVERLAP_LIFECYCLE = false;
   // What the sequences reached, printed at the end: events by code, rethrown exceptions.
   private static final AtomicIntegerArray EVENTS = new AtomicIntegerArray(5);
   private static final AtomicInteger RETHROWN = new AtomicInteger();
@@ -142,7 +139,7 @@ class RandomSequenceTest {
           }
         }
       } finally {
-        // The driver's close destroys the instance: no hand-over may still run then.
+        // Every hand-over ends before the threads do, and its failure counts.
         try {
           finishUiWork();
         } finally {
@@ -160,14 +157,9 @@ class RandomSequenceTest {
 
     private void nextCall() throws Exception {
       switch (random.nextInt(16)) {
-        case 0 -> {
-          waitForHandOversUnlessTheyMayOverlap();
-          call("deleteNewLib", () -> VEJNILib.deleteNewLib());
-        }
-        case 1 -> {
-          waitForHandOversUnlessTheyMayOverlap();
-          call("deleteDestroy", () -> VEJNILib.deleteDestroy());
-        }
+        // A hand-over still running on the UI thread may meet these, as in an app's teardown.
+        case 0 -> call("deleteNewLib", () -> VEJNILib.deleteNewLib());
+        case 1 -> call("deleteDestroy", () -> VEJNILib.deleteDestroy());
         case 2 -> call("deleteInitialize", () -> VEJNILib.deleteInitialize());
         case 3 -> initView();
         case 4, 5 -> initModel();
@@ -287,12 +279,6 @@ class RandomSequenceTest {
       } else {
         record(what);
         driver.onUi(task);
-      }
-    }
-
-    private void waitForHandOversUnlessTheyMayOverlap() throws InterruptedException, ExecutionException {
-      if (!HAND_OVERS_OVERLAP_LIFECYCLE) {
-        finishUiWork();
       }
     }
 

@@ -3,7 +3,12 @@ package com.mox.android.visualeffect.host;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
+import java.awt.Color;
+import java.awt.GradientPaint;
+import java.awt.Graphics2D;
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -11,15 +16,30 @@ import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Comparator;
+import java.util.HexFormat;
 import java.util.List;
+import java.util.Map;
+import java.util.TreeMap;
+import java.util.function.UnaryOperator;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
 import javax.imageio.ImageIO;
 import javax.imageio.ImageReader;
+import javax.imageio.metadata.IIOMetadata;
 import javax.imageio.stream.ImageInputStream;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
+import org.w3c.dom.Element;
+import org.w3c.dom.Node;
 
 /** The preview tool, run in this JVM as the script runs it, small and short. */
 class PreviewTest {
@@ -35,52 +55,343 @@ class PreviewTest {
     return new Run(status, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
   }
 
-  private static int gifFrames(Path gif) throws IOException {
+  /** The GIF's frame delays in hundredths of a second. */
+  private static List<Integer> gifDelays(Path gif) throws IOException {
     try (ImageInputStream in = ImageIO.createImageInputStream(gif.toFile())) {
       ImageReader reader = ImageIO.getImageReadersByFormatName("gif").next();
       reader.setInput(in);
-      return reader.getNumImages(true);
+      List<Integer> delays = new ArrayList<>();
+      for (int i = 0; i < reader.getNumImages(true); i++) {
+        IIOMetadata metadata = reader.getImageMetadata(i);
+        Node root = metadata.getAsTree(metadata.getNativeMetadataFormatName());
+        for (Node child = root.getFirstChild(); child != null; child = child.getNextSibling()) {
+          if (child.getNodeName().equals("GraphicControlExtension")) {
+            delays.add(Integer.parseInt(((Element) child).getAttribute("delayTime")));
+          }
+        }
+      }
+      return delays;
+    }
+  }
+
+  /** The events of each scenario from the summary: scenario -> [code, frame, code, frame, ...]. */
+  private static Map<String, List<Integer>> summaryEvents(String summary) {
+    Map<String, List<Integer>> events = new TreeMap<>();
+    for (String line : summary.lines().toList()) {
+      String[] words = line.trim().split("\\s+");
+      if (words.length > 2 && Scenario.names().contains(words[0])) {
+        List<Integer> codes = new ArrayList<>();
+        Matcher m = Pattern.compile("(\\d)@(\\d+)").matcher(line);
+        while (m.find()) {
+          codes.add(Integer.parseInt(m.group(1)));
+          codes.add(Integer.parseInt(m.group(2)));
+        }
+        events.put(words[0], codes);
+      }
+    }
+    return events;
+  }
+
+  private static Map<String, String> digests(Path out) throws IOException, NoSuchAlgorithmException {
+    Map<String, String> digests = new TreeMap<>();
+    try (Stream<Path> files = Files.list(out)) {
+      for (Path file : files.toList()) {
+        byte[] digest = MessageDigest.getInstance("SHA-256").digest(Files.readAllBytes(file));
+        digests.put(file.getFileName().toString(), HexFormat.of().formatHex(digest));
+      }
+    }
+    return digests;
+  }
+
+  /**
+   * The tool in a JVM of its own, as the script starts it: the library's random throws
+   * start from the same unseeded state only in a fresh process.
+   */
+  private static Run runTool(String... args) throws Exception {
+    List<String> classPath = new ArrayList<>();
+    for (Class<?> type : List.of(android.graphics.Bitmap.class, com.mox.android.visualeffect.jni.VEJNILib.class,
+        Preview.class)) {
+      classPath.add(Path.of(type.getProtectionDomain().getCodeSource().getLocation().toURI()).toString());
+    }
+    List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
+        "-Djava.awt.headless=true", "-Djava.library.path=" + System.getProperty("java.library.path"), "-cp",
+        String.join(java.io.File.pathSeparator, classPath), Preview.class.getName()));
+    command.addAll(List.of(args));
+    Process process = new ProcessBuilder(command).redirectError(ProcessBuilder.Redirect.PIPE).start();
+    byte[] err = process.getErrorStream().readAllBytes();
+    String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+    return new Run(process.waitFor(), out, new String(err, StandardCharsets.UTF_8));
+  }
+
+  @Test
+  void twoRunsOfTheDefaultPreviewWriteTheSameBytes() throws Exception {
+    Path first = folder.resolve("first");
+    Path second = folder.resolve("second");
+    Run a = runTool("--out", first.toString(), "--quiet");
+    Run b = runTool("--out", second.toString(), "--quiet");
+    assertEquals(0, a.status(), a.err());
+    assertEquals(0, b.status(), b.err());
+    Map<String, String> digests = digests(first);
+    assertEquals(2 * Scenario.names().size(), digests.size(), "a GIF and a sheet per scenario: " + digests.keySet());
+    assertEquals(digests, digests(second));
+    assertEquals(a.out().replace(first.toString(), "OUT"), b.out().replace(second.toString(), "OUT"),
+        "the same frames and events in the summary");
+  }
+
+  /**
+   * The frame in which a time of the animation is reached: frame n of a scenario is at
+   * (n - 1) / fps seconds, and `start` is the frame at which the animation's clock starts.
+   */
+  private static int firstFrameAtOrAfter(int start, double seconds, int fps) {
+    int frame = start;
+    while ((frame - start) / (double) fps < seconds) {
+      frame++;
+    }
+    return frame;
+  }
+
+  @ParameterizedTest
+  @ValueSource(ints = {15, 30, 60})
+  void eachEventArrivesInTheFrameThatTheAnimationTimesGive(int fps) {
+    // 0.33 s lies on no frame's time at these rates; a crumple of 0.33 s reaches 0.6 at
+    // 0.198 s and 0.7 at 0.231 s (and takes as long to go back from 0.7 to 0).
+    float duration = 0.33f;
+    Run run = run("--scenario", "mode1,partial,backward", "--fps", Integer.toString(fps), "--duration",
+        Float.toString(duration), "--size", "32x48", "--quiet", "--out", folder.toString());
+    assertEquals(0, run.status(), run.err());
+    Map<String, List<Integer>> events = summaryEvents(run.out());
+
+    // The renderer sets each item up and starts its animation in the scenario's first frame.
+    int start = 1;
+    Preview.Options options = options(fps, duration);
+    float partHold = Scenario.BACKWARD.phases(options, new Item(0f, 0f, 1f, 1f)).get(0).hold();
+    int backwardStop = firstFrameAtOrAfter(start, 0.7 * duration, fps);
+    int backAgain = backwardStop + Math.round(fps * partHold) + 1;
+    assertEquals(Map.of(
+        "mode1", inArrivalOrder(2, firstFrameAtOrAfter(start, duration, fps)),
+        "partial", inArrivalOrder(3, firstFrameAtOrAfter(start, 0.6 * duration, fps)),
+        "backward", inArrivalOrder(3, backwardStop, 4, firstFrameAtOrAfter(backAgain, 0.7 * duration, fps))),
+        events, run.out());
+  }
+
+  /**
+   * Event 1 in the fifth frame among the given events (code, frame, ...), as the summary
+   * lists them: by frame, and within a frame event 1 last, since a frame is counted after
+   * its animation step.
+   */
+  private static List<Integer> inArrivalOrder(int... codesAndFrames) {
+    List<int[]> events = new ArrayList<>();
+    for (int i = 0; i < codesAndFrames.length; i += 2) {
+      events.add(new int[] {codesAndFrames[i], codesAndFrames[i + 1]});
+    }
+    events.add(new int[] {1, 5});
+    events.sort(Comparator.<int[]>comparingInt(e -> e[1]).thenComparing(e -> e[0] == 1));
+    return events.stream().flatMap(e -> Stream.of(e[0], e[1])).toList();
+  }
+
+  private static Preview.Options options(int fps, float duration) {
+    try {
+      return Preview.parse(new String[] {"--fps", Integer.toString(fps), "--duration", Float.toString(duration)});
+    } catch (Preview.UsageException e) {
+      throw new AssertionError(e);
+    }
+  }
+
+  @ParameterizedTest
+  @ValueSource(ints = {30, 60})
+  void gifFramesKeepTheAnimationsTime(int fps) throws IOException {
+    Run run = run("--scenario", "mode2", "--fps", Integer.toString(fps), "--size", "32x48", "--duration", "0.4",
+        "--quiet", "--out", folder.toString());
+    assertEquals(0, run.status(), run.err());
+    List<Integer> delays = gifDelays(folder.resolve("mode2.gif"));
+    if (fps == 30) {
+      assertEquals(List.of(3, 3, 4, 3, 3, 4), delays.subList(0, 6));
+    }
+    int shown = 0;
+    for (int k = 0; k < delays.size(); k++) {
+      shown += delays.get(k);
+      double error = shown * 10.0 - (k + 1) * 1000.0 / fps; // ms
+      assertTrue(error > -10 && error <= 0, "frame " + k + " ends " + error + " ms off");
     }
   }
 
   @Test
   void everyScenarioWritesAGifAndAContactSheet() throws IOException {
     Path out = folder.resolve("preview-out");
-    Run run = run("--size", "48x80", "--fps", "12", "--duration", "0.3", "--drop-time", "0.3", "--out",
+    Run run = run("--size", "48x80", "--fps", "12", "--duration", "0.3", "--drop-time", "0.3", "--stats", "--out",
         out.toString());
     assertEquals(0, run.status(), run.err());
     for (String scenario : Scenario.names()) {
       Path gif = out.resolve(scenario + ".gif");
       Path sheet = out.resolve(scenario + ".png");
-      assertTrue(gifFrames(gif) > 3, scenario + ": too few GIF frames");
+      assertTrue(gifDelays(gif).size() > 3, scenario + ": too few GIF frames");
       BufferedImage contact = ImageIO.read(sheet.toFile());
       assertTrue(contact.getWidth() > 48 && contact.getHeight() > 80, scenario + ": contact sheet size");
       assertTrue(run.out().contains(gif.toString()), "summary names " + gif);
+      assertTrue(run.out().lines().anyMatch(l -> l.matches("stats: " + scenario + " 48x80, \\d+ frames: wall .* s, "
+          + "rendering and read-back alone .* s .*, peak RSS \\d+ MB, \\d+ cores")), run.out());
     }
     try (Stream<Path> files = Files.list(out)) {
       assertEquals(12, files.count(), "only the GIFs and the sheets, no temporary files");
     }
-    // The summary lists the events: the mode-1 delete sends 1 and then 2.
-    assertTrue(run.out().lines().anyMatch(l -> l.startsWith("mode1") && l.matches(".* 1@5 2@\\d+ .*")), run.out());
-    assertTrue(run.out().lines().anyMatch(l -> l.startsWith("partial") && l.matches(".* 1@5 3@\\d+ .*")), run.out());
+  }
+
+  /** A small picture: a gradient (many colours), with the given top-left pixel. */
+  private Path picture(String name, String format, int width, int height, int topLeftArgb) throws IOException {
+    BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
+    Graphics2D g = image.createGraphics();
+    g.setPaint(new GradientPaint(0, 0, Color.RED, width, height, Color.BLUE));
+    g.fillRect(0, 0, width, height);
+    g.dispose();
+    image.setRGB(0, 0, topLeftArgb);
+    Path file = folder.resolve(name);
+    if (format.equals("jpg")) {
+      BufferedImage rgb = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
+      rgb.createGraphics().drawImage(image, 0, 0, null);
+      image = rgb;
+    }
+    assertTrue(ImageIO.write(image, format, file.toFile()));
+    return file;
+  }
+
+  private Run playPicture(Path picture, Path out) {
+    return run("--scenario", "mode2", "--picture", picture.toString(), "--size", "40x60", "--fps", "10",
+        "--duration", "0.2", "--out", out.toString(), "--quiet");
   }
 
   @Test
   void aPictureOfYoursIsPlayed() throws IOException {
-    Path picture = folder.resolve("item.png");
-    BufferedImage image = new BufferedImage(30, 10, BufferedImage.TYPE_INT_RGB);
-    ImageIO.write(image, "png", picture.toFile());
     Path out = folder.resolve("mine");
-    Run run = run("--scenario", "mode2", "--picture", picture.toString(), "--size", "40x60", "--fps", "10",
-        "--duration", "0.2", "--out", out.toString(), "--quiet");
+    Run run = playPicture(picture("item.png", "png", 30, 10, 0xff102030), out);
     assertEquals(0, run.status(), run.err());
     assertTrue(Files.exists(out.resolve("mode2.gif")));
     assertEquals("", run.err());
   }
 
+  @Test
+  void aTransparentTopLeftPixelGetsANoteOnTheBackOfThePaper() throws IOException {
+    Run run = playPicture(picture("clear-corner.png", "png", 30, 10, 0x00ffffff), folder.resolve("out"));
+    assertEquals(0, run.status(), run.err());
+    assertTrue(run.err().startsWith("preview: note: the top-left pixel of "), run.err());
+    assertTrue(run.err().contains("is transparent; the back of the paper takes that pixel's colour, #000000"),
+        run.err());
+  }
+
+  @Test
+  void aPictureIsTheDeletedRowAtTheRowsWidthAndTheRowsKeepTheirSize() throws Exception {
+    Preview.Options options = Preview.parse(new String[] {"--size", "360x640"});
+    BufferedImage wide = new BufferedImage(300, 100, BufferedImage.TYPE_INT_RGB);
+    ListLayout layout = ListLayout.of(options, wide);
+    assertEquals(Arrays.toString(options.rect()), Arrays.toString(layout.row()), "the rows keep their size");
+    float[] item = layout.item();
+    assertEquals(options.rect()[0], item[0]);
+    assertEquals(options.rect()[1], item[1]);
+    assertEquals(options.rect()[2], item[2], "as wide as a row");
+    assertEquals(100.0 / 300.0, item[3] * 640 / (item[2] * 360), 1e-6, "the picture's own shape");
+    assertEquals(layout.itemHeight(), Math.round(0.92f * 360 / 3f));
+
+    // Too tall to fit: narrower, centred on the row, at most MAX_HEIGHT of the view.
+    ListLayout tall = ListLayout.of(options, new BufferedImage(100, 1000, BufferedImage.TYPE_INT_RGB));
+    assertEquals(ListLayout.MAX_HEIGHT, tall.item()[3]);
+    assertEquals(0.5f, tall.item()[0] + tall.item()[2] / 2, 1e-6);
+    assertEquals(100.0 / 1000.0, tall.item()[2] * 360 / (tall.item()[3] * 640), 1e-6);
+  }
+
+  /** Ways to spoil a picture file, each the whole file's bytes to what is written. */
+  private static final Map<String, UnaryOperator<byte[]>> DAMAGE = Map.of(
+      "truncated-half", bytes -> Arrays.copyOf(bytes, bytes.length / 2),
+      "truncated-end", bytes -> Arrays.copyOf(bytes, bytes.length - 3),
+      "corrupt", bytes -> {
+        byte[] spoilt = bytes.clone();
+        Arrays.fill(spoilt, spoilt.length / 2, spoilt.length / 2 + 32, (byte) 0xFF);
+        return spoilt;
+      });
+
   @ParameterizedTest
-  @ValueSource(strings = {"--fps=abc", "--fps=0", "--size=10x10", "--size=100", "--rect=0,0,0,1", "--rect=0,0,nan,1",
-      "--scenario=explode", "--duration=-1", "--flick=1", "--bogus"})
+  @ValueSource(strings = {"png", "jpg"})
+  void aDamagedPictureIsRefusedAndNothingIsWritten(String format) throws IOException {
+    Path good = picture("good." + format, format, 64, 32, 0xff808080);
+    byte[] bytes = Files.readAllBytes(good);
+    for (Map.Entry<String, UnaryOperator<byte[]>> damage : DAMAGE.entrySet()) {
+      Path spoilt = folder.resolve(damage.getKey() + "." + format);
+      Files.write(spoilt, damage.getValue().apply(bytes));
+      Path out = folder.resolve("never");
+      Run run = playPicture(spoilt, out);
+      assertEquals(1, run.status(), damage.getKey() + ": " + run.err());
+      assertTrue(run.err().startsWith("preview: " + spoilt + " is "), run.err());
+      assertTrue(run.err().contains("damaged") || run.err().contains("incomplete"), run.err());
+      assertFalse(Files.exists(out), damage.getKey());
+    }
+  }
+
+  @Test
+  void aPngWithAWrongChecksumIsRefused() throws IOException {
+    Path good = picture("good.png", "png", 16, 16, 0xff808080);
+    byte[] bytes = Files.readAllBytes(good);
+    bytes[8 + 8 + 13] ^= 1; // the first byte of the header chunk's checksum
+    Path spoilt = folder.resolve("checksum.png");
+    Files.write(spoilt, bytes);
+    Run run = playPicture(spoilt, folder.resolve("never"));
+    assertEquals(1, run.status());
+    assertEquals("preview: " + spoilt + " is damaged: the checksum of its IHDR chunk is wrong", run.err().trim());
+  }
+
+  @Test
+  void anUnreadablePictureFailsCleanlyAndWritesNothing() throws IOException {
+    Path notAPicture = folder.resolve("notes.txt");
+    Files.writeString(notAPicture, "not a picture");
+    Path gif = folder.resolve("moving.gif");
+    ImageIO.write(new BufferedImage(4, 4, BufferedImage.TYPE_INT_RGB), "gif", gif.toFile());
+    Path out = folder.resolve("never");
+    for (Path picture : List.of(notAPicture, gif, folder.resolve("missing.png"), folder)) {
+      Run run = run("--picture", picture.toString(), "--out", out.toString());
+      assertEquals(1, run.status());
+      assertTrue(run.err().startsWith("preview: ") && run.err().contains(picture.toString()), run.err());
+      assertFalse(Files.exists(out));
+    }
+  }
+
+  @Test
+  void aMissingOutputFolderIsCreated() {
+    Path out = folder.resolve("a").resolve("b").resolve("c");
+    Run run = run("--scenario", "partial", "--size", "32x48", "--fps", "10", "--duration", "0.2", "--out",
+        out.toString(), "--quiet");
+    assertEquals(0, run.status(), run.err());
+    assertTrue(Files.isRegularFile(out.resolve("partial.gif")) && Files.isRegularFile(out.resolve("partial.png")));
+  }
+
+  /** The output folder is refused with these words, before a frame is rendered. */
+  private void assertRefusedOutput(Path out, String message) {
+    Run run = run("--scenario", "mode1", "--size", "32x48", "--fps", "10", "--duration", "0.2", "--out",
+        out.toString());
+    assertEquals(1, run.status(), run.err());
+    assertEquals("preview: " + message, run.err().trim());
+    assertEquals("", run.out());
+  }
+
+  @Test
+  void anOutputFolderThatCannotBeWrittenIsRefusedBeforeRendering() throws IOException {
+    Path file = Files.writeString(folder.resolve("a-file"), "in the way");
+    assertRefusedOutput(file, "the output folder " + file + " is a file, not a folder");
+    assertRefusedOutput(file.resolve("sub"),
+        "cannot create the output folder " + file.resolve("sub") + ": part of the path is a file, not a folder");
+    // Not even root may make a file in a process's folder of /proc.
+    assertRefusedOutput(Path.of("/proc/self"),
+        "cannot write into the output folder /proc/self: no such file or folder");
+  }
+
+  @Test
+  void aReadOnlyOutputFolderIsRefusedBeforeRendering() throws IOException {
+    Path readOnly = Files.createDirectory(folder.resolve("read-only"));
+    Files.setPosixFilePermissions(readOnly, PosixFilePermissions.fromString("r-xr-xr-x"));
+    assumeFalse(Files.isWritable(readOnly), "root writes into any folder");
+    assertRefusedOutput(readOnly, "cannot write into the output folder " + readOnly + ": permission denied");
+  }
+
+  @ParameterizedTest
+  @ValueSource(strings = {"--fps=abc", "--fps=0", "--fps=101", "--size=10x10", "--size=100", "--size=2049x100",
+      "--rect=0,0,0,1", "--rect=0,0,nan,1", "--scenario=explode", "--duration=-1", "--duration=31", "--drop-time=0",
+      "--flick=1", "--bogus"})
   void badOptionsFailCleanlyAndWriteNothing(String option) {
     Path out = folder.resolve("never");
     Run run = run(option, "--out=" + out);
@@ -97,25 +408,32 @@ class PreviewTest {
   }
 
   @Test
-  void anUnreadablePictureFailsCleanlyAndWritesNothing() throws IOException {
-    Path notAPicture = folder.resolve("notes.txt");
-    Files.writeString(notAPicture, "not a picture");
-    Path out = folder.resolve("never");
-    for (Path picture : List.of(notAPicture, folder.resolve("missing.png"))) {
-      Run run = run("--picture", picture.toString(), "--out", out.toString());
-      assertEquals(1, run.status());
-      assertTrue(run.err().contains(picture.toString()), run.err());
-      assertFalse(Files.exists(out));
+  void helpListsEveryOptionWithItsLimits() {
+    Run run = run("--help");
+    assertEquals(0, run.status());
+    for (String option : List.of("--scenario", "--picture", "--size", "--rect", "--fps", "--duration", "--drop-time",
+        "--flick", "--out", "--stats", "--quiet", "--help")) {
+      assertTrue(run.out().contains("  " + option + " "), option);
+    }
+    for (String limit : List.of("16 to 2048", "1 to 100", "above 0 and at most 30", "W and H above 0")) {
+      assertTrue(run.out().contains(limit), limit);
     }
   }
 
   @Test
-  void helpListsTheOptions() {
-    Run run = run("--help");
-    assertEquals(0, run.status());
-    for (String option : List.of("--scenario", "--picture", "--size", "--rect", "--fps", "--duration", "--flick",
-        "--out")) {
-      assertTrue(run.out().contains(option), option);
+  void theShadowIsARoundBlobWithTransparentEdges() {
+    int size = 64;
+    BufferedImage shadow = SamplePictures.shadow(size);
+    for (int i = 0; i < size; i++) {
+      for (int[] at : new int[][] {{i, 0}, {i, size - 1}, {0, i}, {size - 1, i}}) {
+        assertTrue(shadow.getRGB(at[0], at[1]) >>> 24 <= 2, "edge pixel " + at[0] + "," + at[1] + " shows");
+      }
     }
+    int middle = shadow.getRGB(size / 2, size / 2) >>> 24;
+    assertTrue(middle > 100, "middle alpha " + middle);
+    // Round: the same darkness at the same distance along a side and along a diagonal.
+    int along = shadow.getRGB(size / 2 + 16, size / 2) >>> 24;
+    int diagonal = shadow.getRGB(size / 2 + 11, size / 2 + 11) >>> 24;
+    assertEquals(along, diagonal, 8);
   }
 }

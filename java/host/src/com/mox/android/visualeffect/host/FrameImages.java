@@ -5,6 +5,10 @@ import java.awt.Font;
 import java.awt.Graphics2D;
 import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferInt;
+import java.awt.image.DirectColorModel;
+import java.awt.image.Raster;
+import java.awt.image.WritableRaster;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.nio.file.Files;
@@ -12,13 +16,7 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
-import javax.imageio.IIOImage;
 import javax.imageio.ImageIO;
-import javax.imageio.ImageTypeSpecifier;
-import javax.imageio.ImageWriter;
-import javax.imageio.metadata.IIOMetadata;
-import javax.imageio.metadata.IIOMetadataNode;
-import javax.imageio.stream.ImageOutputStream;
 
 /** Host-only: turns read-back frames into pictures and writes them whole or not at all. */
 final class FrameImages {
@@ -26,14 +24,10 @@ final class FrameImages {
 
   /**
    * The frame (RGBA, premultiplied alpha over transparent black, top row first) laid over
-   * the app's background, as the screen shows the effect above the app.
+   * the app's background (0xRRGGBB pixels), as the screen shows the effect above the app,
+   * into out.
    */
-  static BufferedImage over(byte[] rgba, BufferedImage background) {
-    int width = background.getWidth();
-    int height = background.getHeight();
-    BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
-    int[] under = background.getRGB(0, 0, width, height, null, 0, width);
-    int[] out = new int[width * height];
+  static void over(byte[] rgba, int[] under, int[] out) {
     for (int i = 0; i < out.length; i++) {
       int r = rgba[4 * i] & 0xff;
       int g = rgba[4 * i + 1] & 0xff;
@@ -45,16 +39,31 @@ final class FrameImages {
       b = Math.min(255, b + (u & 0xff) * keep / 255);
       out[i] = (r << 16) | (g << 8) | b;
     }
-    image.setRGB(0, 0, width, height, out, 0, width);
-    return image;
   }
 
-  /** Up to `count` frames evenly spaced from the first to the last, each labelled. */
-  static BufferedImage contactSheet(List<BufferedImage> frames, List<String> labels, int count, int columns,
-      double scale) {
-    int shown = Math.min(count, frames.size());
-    int cellW = (int) Math.round(frames.get(0).getWidth() * scale);
-    int cellH = (int) Math.round(frames.get(0).getHeight() * scale);
+  static int[] pixels(BufferedImage image) {
+    return image.getRGB(0, 0, image.getWidth(), image.getHeight(), null, 0, image.getWidth());
+  }
+
+  /** A small copy, width x height, of a picture of 0xRRGGBB pixels. */
+  static BufferedImage small(int[] rgb, int sourceWidth, int sourceHeight, int width, int height) {
+    DirectColorModel model = new DirectColorModel(24, 0xff0000, 0xff00, 0xff);
+    WritableRaster raster = Raster.createPackedRaster(new DataBufferInt(rgb, sourceWidth * sourceHeight), sourceWidth,
+        sourceHeight, sourceWidth, model.getMasks(), null);
+    BufferedImage source = new BufferedImage(model, raster, false, null);
+    BufferedImage copy = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
+    Graphics2D g = copy.createGraphics();
+    g.setRenderingHint(RenderingHints.KEY_INTERPOLATION, RenderingHints.VALUE_INTERPOLATION_BILINEAR);
+    g.drawImage(source, 0, 0, width, height, null);
+    g.dispose();
+    return copy;
+  }
+
+  /** The frames (all of one size) in rows of `columns`, each with its label under it. */
+  static BufferedImage contactSheet(List<BufferedImage> frames, List<String> labels, int columns) {
+    int shown = frames.size();
+    int cellW = frames.get(0).getWidth();
+    int cellH = frames.get(0).getHeight();
     int gap = 6;
     int labelH = 16;
     int cols = Math.min(columns, shown);
@@ -62,42 +71,19 @@ final class FrameImages {
     BufferedImage sheet = new BufferedImage(gap + cols * (cellW + gap), gap + rows * (cellH + labelH + gap),
         BufferedImage.TYPE_INT_RGB);
     Graphics2D g = sheet.createGraphics();
-    g.setRenderingHint(RenderingHints.KEY_INTERPOLATION, RenderingHints.VALUE_INTERPOLATION_BILINEAR);
     g.setRenderingHint(RenderingHints.KEY_TEXT_ANTIALIASING, RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
     g.setColor(new Color(0x3A, 0x3F, 0x47));
     g.fillRect(0, 0, sheet.getWidth(), sheet.getHeight());
     g.setFont(new Font(Font.SANS_SERIF, Font.PLAIN, 11));
     for (int k = 0; k < shown; k++) {
-      int index = shown == 1 ? 0 : (int) Math.round(k * (frames.size() - 1) / (double) (shown - 1));
       int x = gap + (k % cols) * (cellW + gap);
       int y = gap + (k / cols) * (cellH + labelH + gap);
-      g.drawImage(frames.get(index), x, y, cellW, cellH, null);
+      g.drawImage(frames.get(k), x, y, null);
       g.setColor(Color.WHITE);
-      g.drawString(labels.get(index), x + 2, y + cellH + 12);
+      g.drawString(labels.get(k), x + 2, y + cellH + 12);
     }
     g.dispose();
     return sheet;
-  }
-
-  /** An animated GIF that loops forever, each frame shown for delayCentiseconds. */
-  static void writeGif(Path file, List<BufferedImage> frames, int delayCentiseconds) throws IOException {
-    writeAtomically(file, out -> {
-      ImageWriter writer = ImageIO.getImageWritersByFormatName("gif").next();
-      try (ImageOutputStream stream = ImageIO.createImageOutputStream(out)) {
-        writer.setOutput(stream);
-        writer.prepareWriteSequence(null);
-        for (int i = 0; i < frames.size(); i++) {
-          BufferedImage frame = frames.get(i);
-          IIOMetadata metadata = writer.getDefaultImageMetadata(
-              ImageTypeSpecifier.createFromRenderedImage(frame), writer.getDefaultWriteParam());
-          addGifFrameControl(metadata, delayCentiseconds, i == 0);
-          writer.writeToSequence(new IIOImage(frame, null, metadata), null);
-        }
-        writer.endWriteSequence();
-      } finally {
-        writer.dispose();
-      }
-    });
   }
 
   static void writePng(Path file, BufferedImage image) throws IOException {
@@ -129,37 +115,5 @@ final class FrameImages {
     } finally {
       Files.deleteIfExists(temporary);
     }
-  }
-
-  private static void addGifFrameControl(IIOMetadata metadata, int delayCentiseconds, boolean first)
-      throws IOException {
-    String format = metadata.getNativeMetadataFormatName();
-    IIOMetadataNode root = (IIOMetadataNode) metadata.getAsTree(format);
-    IIOMetadataNode control = child(root, "GraphicControlExtension");
-    control.setAttribute("disposalMethod", "none");
-    control.setAttribute("userInputFlag", "FALSE");
-    control.setAttribute("transparentColorFlag", "FALSE");
-    control.setAttribute("delayTime", Integer.toString(delayCentiseconds));
-    control.setAttribute("transparentColorIndex", "0");
-    if (first) {
-      IIOMetadataNode extensions = child(root, "ApplicationExtensions");
-      IIOMetadataNode loop = new IIOMetadataNode("ApplicationExtension");
-      loop.setAttribute("applicationID", "NETSCAPE");
-      loop.setAttribute("authenticationCode", "2.0");
-      loop.setUserObject(new byte[] {1, 0, 0}); // sub-block 1, loop count 0: forever
-      extensions.appendChild(loop);
-    }
-    metadata.setFromTree(format, root);
-  }
-
-  private static IIOMetadataNode child(IIOMetadataNode parent, String name) {
-    for (int i = 0; i < parent.getLength(); i++) {
-      if (parent.item(i).getNodeName().equalsIgnoreCase(name)) {
-        return (IIOMetadataNode) parent.item(i);
-      }
-    }
-    IIOMetadataNode node = new IIOMetadataNode(name);
-    parent.appendChild(node);
-    return node;
   }
 }

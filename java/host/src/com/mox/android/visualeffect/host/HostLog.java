@@ -4,8 +4,8 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * Host-only: the lines that the library writes to the (host) Android log, collected for
- * tests and tools. One capture for the process.
+ * Host-only: the lines that the library writes to the Android log, collected for tests and
+ * tools through liblog's logger hook. One capture for the process.
  */
 public final class HostLog {
   static {
@@ -29,7 +29,7 @@ public final class HostLog {
     nativeCapture(true, echo);
   }
 
-  /** Stops collecting; lines go to stderr again. */
+  /** Stops collecting; lines go to liblog's stderr logger again. */
   public static void stop() {
     nativeCapture(false, true);
   }

@@ -1,10 +1,11 @@
 package com.mox.android.visualeffect.host;
 
 import android.graphics.Bitmap;
-import com.mox.android.visualeffect.jni.VEJNILib;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.io.UncheckedIOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -12,39 +13,53 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
-import javax.imageio.ImageIO;
+import java.util.function.Consumer;
 
 /**
- * Plays every kind of delete through the real JNI path on a built-in list item (or a
- * picture of yours) and writes an animated GIF and a contact sheet of each.
+ * Plays every kind of delete on a built-in list item (or a picture of yours) and writes
+ * an animated GIF and a contact sheet of each. It runs the effect as an app does: through
+ * the app's renderer, {@code PaperDeleteRenderer}, in the host {@code GLSurfaceView}, over
+ * the real JNI path.
  *
- * <p>Frames are stepped in real time at the frame rate, since the library times its
- * animations by the monotonic clock; so the events' frame numbers may differ by one
- * between runs.
+ * <p>Frames are rendered on a virtual clock (frame n at (n - 1) / fps seconds), so the
+ * same options give the same frames, events and files on every run; they stream into
+ * the files while the next ones render.
  */
 public final class Preview {
   static final String USAGE = """
       Usage: preview [options]
       Plays the delete effect of libDeleteView and writes, for each scenario, an animated
-      GIF and a contact-sheet PNG into the output folder.
+      GIF and a contact-sheet PNG into the output folder. Frame n is rendered at exactly
+      (n - 1) / fps seconds of animation time, so the same options give the same files.
 
-        --scenario NAMES   comma-separated, or "all" (default): %s
-        --picture FILE     the deleted item's picture (PNG or JPEG); default: a built-in note card
-        --size WxH         view size in pixels (default 360x640)
-        --rect L,T,W,H     the item's rectangle in fractions of the view
-                           (default 0.04,0.35,0.92,0.11, or fitted to --picture)
-        --fps N            frames per second, 1 to 100 (default 30)
-        --duration S       seconds of the delete or of the crumple (default 0.8)
-        --drop-time S      time scale of the drop's fall in seconds (default 0.8)
-        --flick X,Y        flick of the flick scenario, y up (default 1.0,0.6)
-        --out DIR          output folder (default preview-out)
+        --scenario NAMES   comma-separated names, or "all" (default): %s
+        --picture FILE     the deleted item's picture, a PNG or JPEG; it takes the row's
+                           width and keeps its own shape (default: a built-in note card)
+        --size WxH         view size in pixels, each side 16 to 2048 (default 360x640)
+        --rect L,T,W,H     the deleted row in fractions of the view: left, top, width and
+                           height, W and H above 0 (default 0.04,0.35,0.92,0.11)
+        --fps N            frames per second, a whole number from 1 to 100 (default 30)
+        --duration S       seconds of the delete or of the crumple, above 0 and at most 30
+                           (default 0.8)
+        --drop-time S      time scale of the fall in seconds, above 0 and at most 30
+                           (default 0.8)
+        --flick X,Y        the flick of the flick scenario, y up, finite numbers
+                           (default 1.0,0.6)
+        --out DIR          output folder, created when missing (default preview-out)
+        --stats            after each scenario: its wall time, the time of rendering and
+                           reading back its frames alone, and the tool's peak memory
         --quiet            no progress lines
         --help             this text
       """;
 
+  static final String DEFAULT_RECT = "0.04,0.35,0.92,0.11";
+
+  /** Frames in each contact sheet. */
+  static final int SHEET_FRAMES = 8;
+
   /** What one run of the tool renders. */
   record Options(List<Scenario> scenarios, Path picture, int width, int height, float[] rect, int fps,
-      float duration, float dropTime, float flickX, float flickY, Path out, boolean quiet) {}
+      float duration, float dropTime, float flickX, float flickY, Path out, boolean quiet, boolean stats) {}
 
   /** Thrown for a bad command line; the message says what is wrong. */
   static final class UsageException extends Exception {
@@ -75,25 +90,28 @@ public final class Preview {
     BufferedImage picture = null;
     if (options.picture() != null) {
       try {
-        picture = ImageIO.read(options.picture().toFile());
-      } catch (IOException e) {
-        err.println("preview: cannot read " + options.picture() + ": " + e.getMessage());
+        picture = Pictures.read(options.picture());
+      } catch (Pictures.Refused e) {
+        err.println("preview: " + e.getMessage());
         return 1;
       }
-      if (picture == null) {
-        err.println("preview: " + options.picture() + " is not a PNG or JPEG picture");
-        return 1;
-      }
-      if (!isRectGiven(args)) {
-        options = withRect(options, fittedRect(picture, options.width(), options.height()));
-      }
+      Pictures.noteOnFirstPixel(options.picture(), picture).ifPresent(note -> err.println("preview: note: " + note));
     }
     try {
-      Files.createDirectories(options.out());
-      List<Result> results = render(options, picture, options.quiet() ? null : err);
+      OutputFolder.prepare(options.out());
+    } catch (OutputFolder.Refused e) {
+      err.println("preview: " + e.getMessage());
+      return 1;
+    }
+    try {
+      List<Result> results = render(options, picture, options.quiet() ? null : err, options.stats() ? out : null);
       printSummary(results, out);
       return 0;
-    } catch (IOException | RuntimeException | LinkageError e) {
+    } catch (IOException | UncheckedIOException e) {
+      IOException cause = e instanceof UncheckedIOException unchecked ? unchecked.getCause() : (IOException) e;
+      err.println("preview: could not write into " + options.out() + ": " + OutputFolder.plain(cause));
+      return 1;
+    } catch (RuntimeException | LinkageError e) {
       err.println("preview: failed: " + e);
       return 1;
     }
@@ -102,25 +120,31 @@ public final class Preview {
   /** The events and files of one scenario. */
   record Result(Scenario scenario, int frames, List<FrameDriver.Event> events, Path gif, Path sheet) {}
 
-  static List<Result> render(Options options, BufferedImage picture, PrintStream progress) throws IOException {
+  static List<Result> render(Options options, BufferedImage picture, PrintStream progress, PrintStream stats)
+      throws IOException {
     HostLog.capture(false); // the library's lines would drown the progress
-    float[] r = options.rect();
-    int itemW = Math.max(1, Math.round(r[2] * options.width()));
-    int itemH = Math.max(1, Math.round(r[3] * options.height()));
+    ListLayout layout = ListLayout.of(options, picture);
+    float[] r = layout.item();
     BufferedImage item = picture != null ? picture
-        : SamplePictures.noteCard(itemW, itemH, SamplePictures.DELETED_NOTE);
-    BufferedImage background = SamplePictures.appBackground(options.width(), options.height(), r[0], r[1], r[2],
-        r[3]);
+        : SamplePictures.noteCard(layout.itemWidth(), layout.itemHeight(), SamplePictures.DELETED_NOTE);
+    BufferedImage background = SamplePictures.appBackground(options.width(), options.height(), layout);
     Bitmap front = SamplePictures.toBitmap(item, 1024);
-    Bitmap shadow = SamplePictures.toBitmap(SamplePictures.shadow(96, 96), 96);
+    Bitmap shadow = SamplePictures.toBitmap(SamplePictures.shadow(128), 128);
 
+    int[] under = FrameImages.pixels(background);
+    Item deleted = new Item(r[0], r[1], r[2], r[3]);
     List<Result> results = new ArrayList<>();
-    try (FrameDriver driver = new FrameDriver(options.width(), options.height())) {
-      driver.surfaceCreated();
-      driver.surfaceChanged();
-      driver.handOverBitmaps(front, null, shadow);
+    try (FrameDriver driver = FrameDriver.ofRenderer(options.width(), options.height());
+        FrameStream.Workers workers = new FrameStream.Workers(options.width(), options.height(), encoderThreads())) {
+      driver.renderer().setPaper(front, null);
+      driver.renderer().setShadow(shadow);
       for (Scenario scenario : options.scenarios()) {
-        results.add(play(driver, scenario, options, background, progress));
+        long start = System.nanoTime();
+        results.add(play(driver, workers, scenario, options, deleted, under, progress));
+        if (stats != null) {
+          printStats(stats, results.get(results.size() - 1), options, System.nanoTime() - start,
+              driver.renderNanos());
+        }
       }
     } finally {
       List<HostLog.Line> errors = HostLog.drain().stream().filter(l -> l.priority() == HostLog.ERROR).toList();
@@ -132,39 +156,40 @@ public final class Preview {
     return results;
   }
 
-  private static Result play(FrameDriver driver, Scenario scenario, Options options, BufferedImage background,
-      PrintStream progress) throws IOException {
-    float[] r = options.rect();
+  /** One scenario from its first frame, the frame in which the renderer sets the item up and starts it. */
+  private static Result play(FrameDriver driver, FrameStream.Workers workers, Scenario scenario, Options options,
+      Item item, int[] background, PrintStream progress) throws IOException {
     driver.resetFrames();
-    driver.onGl(() -> VEJNILib.deleteInitModel(r[0], r[1], r[2], r[3], 0f, 0f, 0f, 1f, 1f,
-        scenario.gestureMode(), 0, scenario.mode()));
-    List<byte[]> raw = new ArrayList<>();
     int fps = options.fps();
     String name = scenario.id();
-    Progress shown = new Progress(progress, name);
-    // The item lies in its list for a moment before it goes.
-    driver.play(fps, Math.max(1, fps / 4), f -> false, f -> shown.add(raw, f));
-    for (Scenario.Phase phase : scenario.phases(options)) {
-      driver.onGl(() -> VEJNILib.deleteStartAnimation(phase.duration(), 1f, phase.dropTime(), phase.flickX(),
-          phase.flickY(), 0f, phase.from(), phase.to()));
-      driver.play(fps, fps * 10, f -> f.events().contains(phase.endEvent()), f -> shown.add(raw, f));
-      driver.play(fps, Math.max(1, Math.round(fps * phase.hold())), f -> false, f -> shown.add(raw, f));
-    }
-    shown.done();
-
-    List<BufferedImage> frames = new ArrayList<>(raw.size());
-    List<String> labels = new ArrayList<>(raw.size());
-    for (int i = 0; i < raw.size(); i++) {
-      frames.add(FrameImages.over(raw.get(i), background));
-      labels.add(String.format(Locale.ROOT, "frame %d  %.2f s", i + 1, i / (double) fps));
-    }
-    raw.clear();
     Path gif = options.out().resolve(name + ".gif");
     Path sheet = options.out().resolve(name + ".png");
-    FrameImages.writeGif(gif, frames, Math.max(1, Math.round(100f / fps)));
     double scale = Math.min(1.0, 200.0 / options.width());
-    FrameImages.writePng(sheet, FrameImages.contactSheet(frames, labels, 8, 4, scale));
-    return new Result(scenario, frames.size(), driver.events(), gif, sheet);
+    int smallW = Math.max(1, (int) Math.round(options.width() * scale));
+    int smallH = Math.max(1, (int) Math.round(options.height() * scale));
+    Progress shown = new Progress(progress, name);
+    try (FrameStream stream = new FrameStream(workers, gif, background, fps, SHEET_FRAMES, smallW, smallH)) {
+      Consumer<FrameDriver.Frame> sink = frame -> {
+        stream.add(frame);
+        shown.count();
+      };
+      for (Scenario.Phase phase : scenario.phases(options, item)) {
+        phase.request().accept(driver.renderer());
+        driver.play(fps, fps * 10, f -> f.events().contains(phase.endEvent()), stream::buffer, sink);
+        driver.play(fps, Math.max(1, Math.round(fps * phase.hold())), f -> false, stream::buffer, sink);
+      }
+      shown.done();
+      stream.finish(sheet);
+    }
+    return new Result(scenario, shown.frames(), driver.events(), gif, sheet);
+  }
+
+  /**
+   * Threads that encode beside the GL thread: enough to keep up with rendering, leaving
+   * cores to Mesa's own rasterising threads.
+   */
+  static int encoderThreads() {
+    return Math.max(1, Math.min(4, Runtime.getRuntime().availableProcessors() / 2));
   }
 
   /**
@@ -182,8 +207,11 @@ public final class Preview {
       this.name = name;
     }
 
-    void add(List<byte[]> raw, FrameDriver.Frame frame) {
-      raw.add(frame.rgba());
+    int frames() {
+      return frames;
+    }
+
+    void count() {
       frames++;
       if (stream == null) {
         return;
@@ -199,9 +227,33 @@ public final class Preview {
     void done() {
       if (stream != null) {
         stream.println((terminal ? "\r" : "") + "rendering " + name + ": " + frames
-            + " frames, writing the GIF and the contact sheet");
+            + " frames, finishing the GIF and the contact sheet");
       }
     }
+  }
+
+  static void printStats(PrintStream out, Result result, Options options, long wallNanos, long renderNanos) {
+    out.printf(Locale.ROOT,
+        "stats: %s %dx%d, %d frames: wall %.2f s, rendering and read-back alone %.2f s (wall %.2fx), "
+            + "peak RSS %s, %d cores%n",
+        result.scenario().id(), options.width(), options.height(), result.frames(), wallNanos / 1e9,
+        renderNanos / 1e9, renderNanos > 0 ? wallNanos / (double) renderNanos : 0, peakResidentMemory(),
+        Runtime.getRuntime().availableProcessors());
+  }
+
+  /** The peak resident memory of this process so far, from /proc (Linux). */
+  static String peakResidentMemory() {
+    try {
+      for (String line : Files.readAllLines(Path.of("/proc/self/status"))) {
+        if (line.startsWith("VmHWM:")) {
+          long kilobytes = Long.parseLong(line.replaceAll("[^0-9]", ""));
+          return (kilobytes / 1024) + " MB";
+        }
+      }
+    } catch (IOException | NumberFormatException e) {
+      // not Linux: say so below
+    }
+    return "unknown";
   }
 
   static void printSummary(List<Result> results, PrintStream out) {
@@ -220,16 +272,21 @@ public final class Preview {
     out.println("        3 crumple stopped part-way, 4 back to flat, or crumpled sheet thrown out.");
   }
 
+  private static final List<String> VALUED =
+      List.of("--scenario", "--picture", "--size", "--rect", "--fps", "--duration", "--drop-time", "--flick", "--out");
+
   static Options parse(String[] args) throws UsageException {
     Map<String, String> given = new LinkedHashMap<>();
     boolean quiet = false;
+    boolean stats = false;
     for (int i = 0; i < args.length; i++) {
       String arg = args[i];
       if (arg.equals("--help") || arg.equals("-h")) {
         return null;
       }
-      if (arg.equals("--quiet")) {
-        quiet = true;
+      if (arg.equals("--quiet") || arg.equals("--stats")) {
+        quiet |= arg.equals("--quiet");
+        stats |= arg.equals("--stats");
         continue;
       }
       String key = arg;
@@ -243,8 +300,7 @@ public final class Preview {
       } else {
         value = null;
       }
-      if (!List.of("--scenario", "--picture", "--size", "--rect", "--fps", "--duration", "--drop-time", "--flick",
-          "--out").contains(key)) {
+      if (!VALUED.contains(key)) {
         throw new UsageException("unknown option " + arg);
       }
       if (value == null) {
@@ -257,9 +313,9 @@ public final class Preview {
     if (size[0] < 16 || size[1] < 16 || size[0] > 2048 || size[1] > 2048) {
       throw new UsageException("--size: each side must be 16 to 2048 pixels");
     }
-    float[] rect = floats(given.getOrDefault("--rect", "0.04,0.35,0.92,0.11"), 4, "--rect", "L,T,W,H");
+    float[] rect = floats(given.getOrDefault("--rect", DEFAULT_RECT), 4, "--rect", "L,T,W,H");
     if (!(rect[2] > 0 && rect[3] > 0)) {
-      throw new UsageException("--rect: width and height must be positive");
+      throw new UsageException("--rect: width and height must be above 0");
     }
     int fps = ints(given.getOrDefault("--fps", "30"), ",", 1, "--fps", "a whole number")[0];
     if (fps < 1 || fps > 100) {
@@ -270,43 +326,14 @@ public final class Preview {
     float[] flick = floats(given.getOrDefault("--flick", "1.0,0.6"), 2, "--flick", "X,Y");
     Path picture = given.containsKey("--picture") ? Path.of(given.get("--picture")) : null;
     Path out = Path.of(given.getOrDefault("--out", "preview-out"));
-    if (Files.exists(out) && !Files.isDirectory(out)) {
-      throw new UsageException("--out: " + out + " is not a folder");
-    }
     return new Options(scenarios, picture, size[0], size[1], rect, fps, duration, dropTime, flick[0], flick[1],
-        out, quiet);
-  }
-
-  private static boolean isRectGiven(String[] args) {
-    for (String arg : args) {
-      if (arg.equals("--rect") || arg.startsWith("--rect=")) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  /** The picture's own shape, 92 % of the view wide, a little above the middle. */
-  static float[] fittedRect(BufferedImage picture, int viewWidth, int viewHeight) {
-    float width = 0.92f;
-    float height = width * viewWidth * picture.getHeight() / (picture.getWidth() * (float) viewHeight);
-    if (height > 0.8f) {
-      width *= 0.8f / height;
-      height = 0.8f;
-    }
-    float top = Math.min(0.35f, (1f - height) / 2f);
-    return new float[] {(1f - width) / 2f, top, width, height};
-  }
-
-  private static Options withRect(Options o, float[] rect) {
-    return new Options(o.scenarios(), o.picture(), o.width(), o.height(), rect, o.fps(), o.duration(),
-        o.dropTime(), o.flickX(), o.flickY(), o.out(), o.quiet());
+        out, quiet, stats);
   }
 
   private static float seconds(String text, String option) throws UsageException {
     float value = floats(text, 1, option, "seconds")[0];
     if (!(value > 0 && value <= 30)) {
-      throw new UsageException(option + ": must be more than 0 and at most 30 seconds");
+      throw new UsageException(option + ": must be above 0 and at most 30 seconds");
     }
     return value;
   }

@@ -86,44 +86,51 @@ final class SamplePictures {
     return image;
   }
 
-  /** The shadow: a soft, dark, blurred rectangle on transparent. */
-  static BufferedImage shadow(int width, int height) {
-    BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB_PRE);
-    double marginX = width * 0.16;
-    double marginY = height * 0.16;
-    for (int y = 0; y < height; y++) {
-      for (int x = 0; x < width; x++) {
-        double fx = ramp(Math.min(x + 0.5, width - x - 0.5) / marginX);
-        double fy = ramp(Math.min(y + 0.5, height - y - 0.5) / marginY);
-        int alpha = (int) Math.round(110 * fx * fy);
+  /**
+   * The shadow: a soft round blob of black on transparent, darkest in the middle and
+   * fading to nothing at the edge of the circle, with fully transparent corners. The
+   * effect stretches it over the shadow plane, which has the sheet's shape while the
+   * sheet is flat (a soft oval fringe under its lower edge) and turns square under the
+   * ball (a round shadow, not a box).
+   */
+  static BufferedImage shadow(int size) {
+    BufferedImage image = new BufferedImage(size, size, BufferedImage.TYPE_INT_ARGB_PRE);
+    double centre = size / 2.0;
+    for (int y = 0; y < size; y++) {
+      for (int x = 0; x < size; x++) {
+        double r = Math.hypot(x + 0.5 - centre, y + 0.5 - centre) / centre;
+        int alpha = (int) Math.round(SHADOW_ALPHA * (1 - smoothStep(r)));
         image.setRGB(x, y, alpha << 24); // black, so premultiplied or not is the same
       }
     }
     return image;
   }
 
+  /** The darkness of the shadow's middle, out of 255. */
+  private static final int SHADOW_ALPHA = 150;
+
   /**
-   * The app behind the effect: its background and the list's other rows, laid out like
-   * the deleted item (same left, width and height) above and below its empty slot.
+   * The app behind the effect: its background and the list's other rows, each of the
+   * row's size, above the deleted item's empty slot and below it; only whole rows, so no
+   * text is cut at the view's edges.
    */
-  static BufferedImage appBackground(int viewWidth, int viewHeight, float left, float top, float width,
-      float height) {
+  static BufferedImage appBackground(int viewWidth, int viewHeight, ListLayout layout) {
     BufferedImage image = new BufferedImage(viewWidth, viewHeight, BufferedImage.TYPE_INT_RGB);
     Graphics2D g = smooth(image.createGraphics());
     g.setColor(APP_BACKGROUND);
     g.fillRect(0, 0, viewWidth, viewHeight);
-    int rowX = Math.round(left * viewWidth);
-    int rowW = Math.max(1, Math.round(width * viewWidth));
-    int rowH = Math.max(1, Math.round(height * viewHeight));
-    int slotY = Math.round(top * viewHeight);
+    int rowX = layout.rowX();
+    int rowW = layout.rowWidth();
+    int rowH = layout.rowHeight();
     int pitch = rowH + Math.max(2, rowH / 8);
     if (rowH < viewHeight / 3) {
-      int note = 0;
-      for (int y = slotY - DELETED_NOTE * pitch; y < viewHeight; y += pitch, note++) {
-        if (note == DELETED_NOTE || y + rowH <= 0) {
-          continue;
-        }
-        g.drawImage(noteCard(rowW, rowH, note), rowX, y, null);
+      int above = layout.itemTop();
+      for (int k = 1; above - k * pitch >= 0; k++) {
+        g.drawImage(noteCard(rowW, rowH, Math.floorMod(DELETED_NOTE - k, NOTES.length)), rowX, above - k * pitch, null);
+      }
+      int below = layout.itemTop() + layout.itemHeight() + (pitch - rowH);
+      for (int k = 0; below + k * pitch + rowH <= viewHeight; k++) {
+        g.drawImage(noteCard(rowW, rowH, (DELETED_NOTE + 1 + k) % NOTES.length), rowX, below + k * pitch, null);
       }
     }
     g.dispose();
@@ -172,7 +179,7 @@ final class SamplePictures {
     return scaled;
   }
 
-  private static double ramp(double t) {
+  private static double smoothStep(double t) {
     double c = Math.max(0, Math.min(1, t));
     return c * c * (3 - 2 * c);
   }

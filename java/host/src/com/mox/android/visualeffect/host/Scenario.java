@@ -1,57 +1,53 @@
 package com.mox.android.visualeffect.host;
 
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.function.Consumer;
 
-/** The kinds of delete that the preview plays, each as the app would start it. */
+/** The kinds of delete that the preview plays, each as an app starts it on its renderer. */
 enum Scenario {
-  MODE1("mode1", 1, false),
-  MODE2("mode2", 2, false),
-  DROP("drop", 0, true),
-  FLICK("flick", 0, true),
-  PARTIAL("partial", 0, true),
-  BACKWARD("backward", 0, true);
+  MODE1("mode1"),
+  MODE2("mode2"),
+  DROP("drop"),
+  FLICK("flick"),
+  PARTIAL("partial"),
+  BACKWARD("backward");
 
-  /** One deleteStartAnimation and the event that ends it; then the pose is held. */
-  record Phase(float duration, float dropTime, float flickX, float flickY, float from, float to, int endEvent,
-      float hold) {}
+  /** One request to the renderer, the event that ends it, and the seconds the pose is then held. */
+  record Phase(Consumer<PaperDeleteRenderer> request, int endEvent, float hold) {}
 
   private final String id;
-  private final int mode;
-  private final boolean gestureMode;
 
-  Scenario(String id, int mode, boolean gestureMode) {
+  Scenario(String id) {
     this.id = id;
-    this.mode = mode;
-    this.gestureMode = gestureMode;
   }
 
   String id() {
     return id;
   }
 
-  int mode() {
-    return mode;
-  }
-
-  boolean gestureMode() {
-    return gestureMode;
-  }
-
-  List<Phase> phases(Preview.Options o) {
+  List<Phase> phases(Preview.Options o, Item item) {
     float d = o.duration();
+    Gesture gesture = new Gesture(d, 1f, o.dropTime(), 0f);
+    // The tool's flick is in view sizes per second with y up; the renderer's in pixels per
+    // second with y down, as a VelocityTracker gives it.
+    float flickX = o.flickX() * o.width();
+    float flickY = -o.flickY() * o.height();
     return switch (this) {
-      // Modes 1 and 2 take only the duration.
-      case MODE1, MODE2 -> List.of(new Phase(d, 0f, 0f, 0f, 0f, 0f, 2, 0.3f));
+      case MODE1 -> List.of(new Phase(r -> r.startNormalDelete(item, 1, d), 2, 0.3f));
+      case MODE2 -> List.of(new Phase(r -> r.startNormalDelete(item, 2, d), 2, 0.3f));
       // No flick: the ball falls straight down.
-      case DROP -> List.of(new Phase(d, o.dropTime(), 0f, 0f, 0f, 1f, 2, 0.3f));
-      case FLICK -> List.of(new Phase(d, o.dropTime(), o.flickX(), o.flickY(), 0f, 1f, 2, 0.3f));
+      case DROP -> List.of(new Phase(r -> r.startThrow(item, 0f, 0f, gesture), 2, 0.3f));
+      case FLICK -> List.of(new Phase(r -> r.startThrow(item, flickX, flickY, gesture), 2, 0.3f));
       // Stops part-way and stays there.
-      case PARTIAL -> List.of(new Phase(d, o.dropTime(), 0f, 0f, 0f, 0.6f, 3, 0.5f));
+      case PARTIAL -> List.of(new Phase(r -> r.startCrumple(item, 0.6f, gesture), 3, 0.5f));
       // Crumples part-way, then smooths back out to the flat sheet.
-      case BACKWARD -> List.of(new Phase(d, o.dropTime(), 0f, 0f, 0f, 0.7f, 3, 0.3f),
-          new Phase(d, o.dropTime(), 0f, 0f, 0.7f, 0f, 4, 0.5f));
+      case BACKWARD -> List.of(new Phase(r -> r.startCrumple(item, 0.7f, gesture), 3, 0.3f),
+          new Phase(r -> r.continueCrumple(0f, 0f, 0f, gesture), 4, 0.5f));
     };
   }
 
