@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test;
 # then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded
-# tests under ThreadSanitizer, and the portable tests on 32-bit and 64-bit ARM, each in a
-# build folder of its own.
+# tests under ThreadSanitizer, the portable tests on 32-bit and 64-bit ARM, and the fuzz
+# targets over their corpus, each in a build folder of its own.
 set -euo pipefail
 here="$(dirname "$0")"
 "$here/deps.sh"
@@ -13,3 +13,5 @@ ctest --test-dir "$DV_BUILD" --output-on-failure -j "$DV_JOBS"
 "$here/test-asan.sh"
 "$here/test-tsan.sh"
 "$here/test-arm.sh"
+# The fuzz targets in their clang build, each over its committed corpus.
+"$here/fuzz.sh"
