@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Float4.h"
 #include "bench/DeleteScene.h"
 #include "model/CrumpleData.h"
 
@@ -60,15 +61,6 @@ BENCHMARK(BM_UpdateOnly)->Unit(benchmark::kMicrosecond);
 
 // The fractions every interpolation benchmark walks through, over and over.
 float nextFraction(float fraction) { return fraction >= 1.0f ? 0.0f : fraction + 0.01f; }
-
-// GCC's and Clang's vector of four floats: SSE on x86-64, NEON on arm64.
-using Float4 = float __attribute__((vector_size(16)));
-Float4 load4(const float* p) {
-  Float4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
 // The floor: the interpolation written by hand with the library's lookup and
 // arithmetic in vectors of four floats, positions then normals.

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cstring>
 
+#include "base/Float4.h"
 #include "effect/PaperEffect.h"
 #include "model/CrumpleData.h"
 #include "model/KeyframeBlend.h"
@@ -22,18 +22,6 @@ namespace {
   for (; i < body; ++i) out[i] = (1.0f - w) * from[i] + w * to[i];
   for (; i < count; ++i) out[i] = (1.0f - w) * from[i] + w * to[i];
 }
-
-// GCC's and Clang's vector of four floats: SSE on x86-64, NEON on arm64. Element-wise
-// arithmetic on it is the scalar arithmetic, lane by lane.
-using Float4 = float __attribute__((vector_size(16)));
-
-Float4 load4(const float* p) {
-  Float4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
 // The blend of the positions of a gesture set, then the shift back on x and y. Four
 // vertices are three vectors, so the shift is three vectors held in registers, with
