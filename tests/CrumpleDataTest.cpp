@@ -196,19 +196,15 @@ Box boxOf(const SetView& s, int k) {
   return b;
 }
 
-TEST(CrumpleData, CountsAndSizes) {
+// The arrays' element counts are the exported objects' sizes, checked on the library by
+// tests/check_exports.sh; here, the counts the data states about itself.
+TEST(CrumpleData, Counts) {
   for (const SetView& s : sets()) {
     SCOPED_TRACE(s.name);
     EXPECT_EQ(s.K, s.expectedK);
     EXPECT_EQ(s.nVtx, 1569);
     EXPECT_EQ(s.nFace, 3016);
-    EXPECT_EQ(s.pSize, static_cast<size_t>(s.expectedK) * 1569 * 3);
-    EXPECT_EQ(s.nSize, static_cast<size_t>(s.expectedK) * 1569 * 3);
-    EXPECT_EQ(s.tSize, 3138u);
-    EXPECT_EQ(s.iSize, 9048u);
   }
-  EXPECT_EQ(g0().pSize, 42363u);
-  EXPECT_EQ(nSet().pSize, 14121u);
   // What the interpolation relies on: same V everywhere, g1 played with g0's K, K >= 2.
   EXPECT_EQ(nVtx_g1, nVtx_g0);
   EXPECT_EQ(nVtx_n, nVtx_g0);
@@ -217,7 +213,6 @@ TEST(CrumpleData, CountsAndSizes) {
   EXPECT_GE(nSampling_n, 2);
   EXPECT_GE(nSampling_memo, 2);
   EXPECT_LE(nVtx_g0, 65536);
-  EXPECT_EQ(sizeof(g_staticPlane) / sizeof(float), 48u);
 }
 
 TEST(CrumpleData, IndexBoundsAndEveryVertexUsed) {

@@ -20,6 +20,25 @@ if [ -n "$extra" ]; then
   echo "exported but not in the version script:"; echo "$extra"; exit 1
 fi
 
+# The exported data objects have the element counts their readers rely on (bytes here):
+# keyframe arrays of K x 1569 vertices x 3 floats (K = 9 for g0 and g1, 3 for n and memo),
+# 1569 x 2 texture floats, 3016 x 3 16-bit indices, 32-bit counts and 48 plane floats.
+sizes=$(nm -D -S --defined-only "$lib" | awk 'NF == 4 {print $4, $2}')
+expect_size() {
+  local got
+  got=$(awk -v name="$1" '$1 == name {print $2}' <<<"$sizes")
+  if [ -z "$got" ] || [ $((16#$got)) -ne "$2" ]; then echo "$1 has ${got:-no} size, not $2 bytes"; exit 1; fi
+}
+for set in g0 g1 n memo; do
+  case "$set" in g0 | g1) k=9 ;; *) k=3 ;; esac
+  expect_size "vtx_p_$set" $((k * 1569 * 3 * 4))
+  expect_size "vtx_n_$set" $((k * 1569 * 3 * 4))
+  expect_size "vtx_t_$set" $((1569 * 2 * 4))
+  expect_size "mesh_i_$set" $((3016 * 3 * 2))
+  for count in nSampling nVtx nFace; do expect_size "${count}_$set" 4; done
+done
+expect_size g_staticPlane $((48 * 4))
+
 # A stand-in linked in statically would show in the full symbol table as defined.
 if ! readelf -S "$lib" | grep -q '\.symtab'; then echo "$lib has no symbol table to check (stripped)"; exit 1; fi
 inside=$(nm --defined-only "$lib" | awk '{print $3}' | grep -E "^${platform}\$" || true)
