@@ -18,7 +18,7 @@ SimParams SimParams::ball() {
   p.seed = 0x67300001;
   p.droop = 0.001;
   p.exponent[2] = 40;  // keyframe 2 spans more than the sheet: no squeeze at the corners
-  p.thickness = 0.012;
+  p.thickness = 0.013;
   p.exclusion = 0.045;
   p.bendStiffness = 0.4;
   p.settleIterations = 4;
