@@ -492,15 +492,12 @@ TEST(CrumpleData, GestureSetsHoldAsPaper) {
   }
 }
 
-// No layer of the sheet passes through another. g0's last keyframe keeps a few pairs deep
-// inside the ball that its simulation does not untangle yet; a regeneration may lower that
-// count, never raise it.
+// No layer of the sheet passes through another, in any keyframe of any set.
 TEST(CrumpleData, NoLayerPassesThroughAnother) {
   for (const SetView& s : sets()) {
     for (int k = 0; k < s.K; ++k) {
       SCOPED_TRACE(std::string(s.name) + " keyframe " + std::to_string(k));
-      const int allowed = &s == &g0() && k == s.K - 1 ? 4 : 0;
-      EXPECT_LE(intersectingPairs(s, k), allowed);
+      EXPECT_EQ(intersectingPairs(s, k), 0);
     }
   }
 }

@@ -12,13 +12,16 @@
 namespace tools {
 
 // g0, the tight ball: thinner layers and firmer creases let the paper pack into its small
-// box; the edges settle both before and after the collisions.
+// box; the edges settle both before and after the collisions. Packed that tight, layers are
+// watched for passing through each other.
 SimParams SimParams::ball() {
   SimParams p;
-  p.seed = 0x67300001;
+  p.seed = 0x6734cb4c;
   p.droop = 0.001;
+  p.droopKeyframes = 2;
+  p.untangleEvery = 20;
   p.exponent[2] = 40;  // keyframe 2 spans more than the sheet: no squeeze at the corners
-  p.thickness = 0.012;
+  p.thickness = 0.013;
   p.exclusion = 0.045;
   p.bendStiffness = 0.4;
   p.settleIterations = 4;
@@ -334,6 +337,7 @@ class Sheet {
     bool pull = false;   // draw the outermost parts out to the box
     bool droop = false;  // the top of the flat sheet droops
     double close = 0;    // speed of folding paper over the gaps (model units per step)
+    int careful = 0;     // level of care against layers passing through (SimParams::carefulLevels)
   };
 
   void step(const Container& target, const Hands& hands) {
@@ -355,8 +359,12 @@ class Sheet {
       solveBends();
     }
     for (int it = 0; it < prm_.settleIterations; ++it) solveEdges();
-    limitMoves();
-    collide();
+    limitMoves(1.0 / (1 << hands.careful));
+    for (int pass = 0; pass <= hands.careful; ++pass) {
+      if (pass > 0)
+        for (int it = 0; it < prm_.afterIterations; ++it) solveEdges();
+      collide();
+    }
     for (int it = 0; it < prm_.afterIterations; ++it) solveEdges();
     ++stepCount_;
     creaseUpdate();
@@ -502,11 +510,13 @@ class Sheet {
 
   // No vertex moves farther in a step than the collisions can see, so no layer passes
   // through another between two steps.
-  void limitMoves() {
+  // share: of the farthest move, less when taking more care.
+  void limitMoves(double share) {
+    const double most = prm_.maxMove * share;
     for (int i = 0; i < n_; ++i) {
       const Vec3 d = x_[i] - prev_[i];
       const double l = norm(d);
-      if (l > prm_.maxMove) x_[i] = prev_[i] + d * (prm_.maxMove / l);
+      if (l > most) x_[i] = prev_[i] + d * (most / l);
     }
   }
 
@@ -619,6 +629,14 @@ class Sheet {
   Grid grid_, edgeGrid_;
 };
 
+// The state a stretch of steps starts from, to run it again; clean: no layer through another.
+struct Checkpoint {
+  Sheet sheet;
+  Rng rng;
+  int step;
+  bool clean;
+};
+
 Dents randomDents(Rng& rng, const SimParams& prm) {
   Dents d;
   for (int m = 0; m < prm.dentModes; ++m) {
@@ -671,12 +689,26 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
   for (size_t k = 2; k < targets.size(); ++k) {
     const Container to = containerOf(targets[k], prm.exponent[k]);
     const int total = prm.approachSteps + prm.relaxSteps;
-    const int kicks = prm.kicksPerPhase[k];
     dents[k % 2] = randomDents(rng, prm);
     const Dents* dentsFrom = k == 2 ? &dents[0] : &dents[(k + 1) % 2];
-    const bool droop = k == 2 && prm.droop > 0;
+    const bool droop = k < 2 + static_cast<size_t>(prm.droopKeyframes) && prm.droop > 0;
+    const bool kicks = prm.kicksPerPhase[k] > 0 && !(droop && k == 2);  // the first droop is smooth
+    Checkpoint taken{sheet, rng, 0, measure.intersectingPairs(sheet.positions()).empty()};
+    int careful = 0;
     for (int s = 0; s < total; ++s) {
-      if (kicks > 0 && !droop && s < prm.approachSteps && s % (prm.approachSteps / kicks) == 0)
+      if (prm.untangleEvery > 0 && s > taken.step && s % prm.untangleEvery == 0) {
+        const bool clean = measure.intersectingPairs(sheet.positions()).empty();
+        if (!clean && taken.clean && careful < prm.carefulLevels) {
+          sheet = taken.sheet;  // run the stretch again, with more care
+          rng = taken.rng;
+          s = taken.step;
+          ++careful;
+        } else {
+          taken = {sheet, rng, s, clean};
+          careful = 0;
+        }
+      }
+      if (kicks && s < prm.approachSteps && s % (prm.approachSteps / prm.kicksPerPhase[k]) == 0)
         sheet.kick(rng);
       double t = std::min(1.0, s / static_cast<double>(prm.approachSteps));
       t = t * t * (3 - 2 * t);
@@ -689,6 +721,7 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
       hands.pull = s >= prm.approachSteps / 2;
       hands.droop = droop;
       hands.close = prm.closeSpeed[k];
+      hands.careful = careful;
       sheet.step(box, hands);
     }
     // The hands hold still until the paper has settled clean: no layer through another.

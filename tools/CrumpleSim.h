@@ -57,8 +57,15 @@ struct SimParams {
   int settleIterations = 0;   // edge iterations before the collisions
   int afterIterations = 6;    // edge iterations after the collisions
   double maxMove = 0.006;     // farthest a vertex moves in a step, below the thickness (model units)
-  double damping = 0.6;       // share of the velocity kept per step
-  double gridCell = 0.05;     // cell of the collision grids (model units)
+  // Layers that pass through each other anyway (squeezed hard, a collision pass can push one
+  // layer through the next): every this many steps the sheet is looked at, and a stretch of
+  // steps that left it tangled is taken back and run again with more care, up to
+  // carefulLevels times: each level halves the farthest move and adds a collision pass.
+  // 0: never looked at.
+  int untangleEvery = 0;
+  int carefulLevels = 2;
+  double damping = 0.6;    // share of the velocity kept per step
+  double gridCell = 0.05;  // cell of the collision grids (model units)
 
   // Starting the buckles.
   double noise = 0.004;        // amplitude of the initial out-of-plane noise (model units)
@@ -92,8 +99,11 @@ struct SimParams {
   double closeAngle = 0.6;  // paper within this angle of a gap is folded toward it (radians)
 
   // Keyframe 2 of g0: the top of the sheet droops about a line across it and the bottom
-  // lifts a little, each a hinge-like bend over a narrow band.
+  // lifts a little, each a hinge-like bend over a narrow band. Going on into the next
+  // keyframe, the bottom lifts on past the droop: the sheet bends as an S, so both sides of
+  // the page come to the outside of the ball.
   double droop = 0;          // turn of the top per step (radians); 0: no droop
+  int droopKeyframes = 1;    // keyframes, from 2 on, in which the hands droop and lift
   double droopHinge = 0.35;  // material y of the droop's hinge line (model units)
   double liftHinge = -0.7;   // material y of the lift's hinge line (model units)
   double hingeBand = 0.15;   // width of either bend (model units)
