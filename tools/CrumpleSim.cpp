@@ -30,10 +30,16 @@ SimParams SimParams::ball() {
   return p;
 }
 
-// g1, the larger loose ball: the edges have the last word in every step.
+// g1, the larger loose ball: the edges have the last word in every step. Rounder hands close
+// it fast, over narrow gaps first (a wide fold would wrap one side of the page all around),
+// and watch its layers.
 SimParams SimParams::looseBall() {
   SimParams p;
   p.seed = 0x67310002;
+  p.exponent[7] = p.exponent[8] = 2;
+  p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0015, 0.0015, 0.0015};
+  p.closeAngle = {0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.4, 0.4, 0.8};
+  p.untangleEvery = 20;
   return p;
 }
 
@@ -334,10 +340,11 @@ class Sheet {
 
   // What the hands do in one step besides holding the container.
   struct Hands {
-    bool pull = false;   // draw the outermost parts out to the box
-    bool droop = false;  // the top of the flat sheet droops
-    double close = 0;    // speed of folding paper over the gaps (model units per step)
-    int careful = 0;     // level of care against layers passing through (SimParams::carefulLevels)
+    bool pull = false;      // draw the outermost parts out to the box
+    bool droop = false;     // the top of the flat sheet droops
+    double close = 0;       // speed of folding paper over the gaps (model units per step)
+    double closeAngle = 0;  // of the paper folded toward a gap (radians)
+    int careful = 0;        // level of care against layers passing through (SimParams::carefulLevels)
   };
 
   void step(const Container& target, const Hands& hands) {
@@ -352,7 +359,7 @@ class Sheet {
     }
     if (hands.droop) droop(target);
     if (hands.pull) pullToBox(target, hands.droop);
-    if (hands.close > 0) closeGaps(hands.close);
+    if (hands.close > 0) closeGaps(hands.close, hands.closeAngle);
     for (int it = 0; it < prm_.iterations; ++it) {
       if (it < prm_.containIterations) contain(box);
       solveEdges();
@@ -458,11 +465,11 @@ class Sheet {
   // The hands fold paper over the gaps: directions from the centre in which no paper lies
   // draw the paper around them toward them, along the sphere about the centre (paper far
   // from every gap stays). The gaps are searched every few steps.
-  void closeGaps(double speed) {
+  void closeGaps(double speed, double angle) {
     Vec3 centre;
     for (auto& q : x_) centre += q * (1.0 / n_);
     if (stepCount_ % prm_.closeEvery == 0) findGaps(centre);
-    const double cosA = std::cos(prm_.closeAngle);
+    const double cosA = std::cos(angle);
     for (int i = 0; i < n_ && !gaps_.empty(); ++i) {
       const Vec3 r = x_[i] - centre;
       const double len = norm(r);
@@ -675,6 +682,7 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
   checkPerKeyframe(prm.dentDepth.size(), targets.size(), "dentDepth");
   checkPerKeyframe(prm.kicksPerPhase.size(), targets.size(), "kicksPerPhase");
   checkPerKeyframe(prm.closeSpeed.size(), targets.size(), "closeSpeed");
+  checkPerKeyframe(prm.closeAngle.size(), targets.size(), "closeAngle");
   if (targets.size() < 3) throw std::invalid_argument("the simulation needs at least 3 target boxes");
   Rng rng(prm.seed);
   Sheet sheet(rest, tri, prm);
@@ -721,6 +729,7 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
       hands.pull = s >= prm.approachSteps / 2;
       hands.droop = droop;
       hands.close = prm.closeSpeed[k];
+      hands.closeAngle = prm.closeAngle[k];
       hands.careful = careful;
       sheet.step(box, hands);
     }

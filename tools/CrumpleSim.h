@@ -83,6 +83,8 @@ struct SimParams {
   std::vector<double> dentDepth = {0, 0, 0, 0.05, 0.10, 0.15, 0.15, 0.12, 0.10};  // share of the radius
   std::vector<int> kicksPerPhase = {0, 0, 2, 2, 2, 2, 1, 0, 0};                   // kicks while approaching
   std::vector<double> closeSpeed = {0, 0, 0, 0, 0, 0, 0.0005, 0.0005, 0.0005};    // model units per step
+  // Paper within this angle of a gap is folded toward it (radians).
+  std::vector<double> closeAngle = {0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6};
   double dentFrom = 0.5;     // the fingers press only beyond this share of the container's size
   int dentModes = 6;         // smooth random waves over the directions that make the fingers
   double dentWaveMin = 2.0;  // their wave numbers (radians per unit of direction cosine)
@@ -96,7 +98,6 @@ struct SimParams {
   double pullMax = 0.004;   // most pulled per step (model units)
   int closeRays = 400;      // directions from the centre searched for gaps
   int closeEvery = 10;      // steps between two searches
-  double closeAngle = 0.6;  // paper within this angle of a gap is folded toward it (radians)
 
   // Keyframe 2 of g0: the top of the sheet droops about a line across it and the bottom
   // lifts a little, each a hinge-like bend over a narrow band. Going on into the next
