@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "base/Numeric.h"
 #include "base/Log.h"
+#include "base/Numeric.h"
 #include "effect/PaperEffect.h"
 #include "model/CrumpleData.h"
 
