@@ -51,9 +51,14 @@ final class FrameImages {
     WritableRaster raster = Raster.createPackedRaster(new DataBufferInt(rgb, sourceWidth * sourceHeight), sourceWidth,
         sourceHeight, sourceWidth, model.getMasks(), null);
     BufferedImage source = new BufferedImage(model, raster, false, null);
-    BufferedImage copy = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
+    return scaled(source, width, height, BufferedImage.TYPE_INT_RGB, RenderingHints.VALUE_INTERPOLATION_BILINEAR);
+  }
+
+  /** A copy of a picture drawn at width x height, in the given image type and interpolation. */
+  static BufferedImage scaled(BufferedImage source, int width, int height, int type, Object interpolation) {
+    BufferedImage copy = new BufferedImage(width, height, type);
     Graphics2D g = copy.createGraphics();
-    g.setRenderingHint(RenderingHints.KEY_INTERPOLATION, RenderingHints.VALUE_INTERPOLATION_BILINEAR);
+    g.setRenderingHint(RenderingHints.KEY_INTERPOLATION, interpolation);
     g.drawImage(source, 0, 0, width, height, null);
     g.dispose();
     return copy;

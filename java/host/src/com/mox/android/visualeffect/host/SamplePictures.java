@@ -171,12 +171,8 @@ final class SamplePictures {
     double scale = (double) maxSide / longer;
     int width = Math.max(1, (int) Math.round(image.getWidth() * scale));
     int height = Math.max(1, (int) Math.round(image.getHeight() * scale));
-    BufferedImage scaled = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
-    Graphics2D g = scaled.createGraphics();
-    g.setRenderingHint(RenderingHints.KEY_INTERPOLATION, RenderingHints.VALUE_INTERPOLATION_BICUBIC);
-    g.drawImage(image, 0, 0, width, height, null);
-    g.dispose();
-    return scaled;
+    return FrameImages.scaled(image, width, height, BufferedImage.TYPE_INT_ARGB,
+        RenderingHints.VALUE_INTERPOLATION_BICUBIC);
   }
 
   private static double smoothStep(double t) {
