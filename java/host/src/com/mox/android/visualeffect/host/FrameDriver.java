@@ -30,12 +30,15 @@ import javax.microedition.khronos.opengles.GL10;
  * make the set-up calls themselves; {@link #surfaceCreated()} and {@link #surfaceChanged()}
  * are then a renderer's {@code onSurfaceCreated} and {@code onSurfaceChanged}, and each
  * frame is one {@code deleteStep}). Frames are numbered from 1 since the last
- * {@link #resetFrames()}.
+ * {@link #resetFrames()}. Each frame is one turn of the view's GL thread
+ * ({@link GLSurfaceView#hostDrawFrame()}): the app's renderer draws in it only when the
+ * view would draw (while an animation runs, and once after it ends); otherwise the frame
+ * shows what was drawn last, as a screen does.
  *
  * <p>Time is virtual (the host clock, {@link HostClock}): frame n since the last reset is
  * stepped at exactly (n - 1) / fps seconds, whatever the machine's speed, and what is
- * done between two frames (the set-up calls, and the renderer's queued requests, which run
- * at the start of a frame) sees the time of the next frame. So the same calls give the
+ * done between two frames (the set-up calls, and the renderer's requests, whose native calls
+ * run at the start of the next frame) sees the time of the next frame. So the same calls give the
  * same frames and the same event frames on every run. The frame rate is that of the last
  * {@link #play} (60 before any); a new rate counts on from the next frame's time.
  */
@@ -252,7 +255,7 @@ public final class FrameDriver implements AutoCloseable {
     try {
       if (renderer != null) {
         renderer.release();
-        view.hostDrawFrame(); // runs the queued release
+        view.hostDrawFrame(); // the last frame that release asks for: a clear
       } else {
         onGl(() -> {
           VEJNILib.deleteDestroy();
