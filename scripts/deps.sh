@@ -33,20 +33,21 @@ apt_get() { apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@"; }
 # apt-get update cannot wait for the lock of the package lists, so it is tried again while
 # another apt holds it.
 update_lists() {
-  local waited=0 err
+  local waited=0 status err
   err="$(mktemp)"
-  until apt_get update -q 2>"$err"; do
-    if ! grep -q "Could not get lock" "$err" || [ "$waited" -ge "$lock_wait" ]; then
-      cat "$err" >&2
-      rm -f "$err"
-      return 1
+  while true; do
+    status=0
+    apt_get update -q 2>"$err" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$err" || [ "$waited" -ge "$lock_wait" ]; then
+      break
     fi
     [ "$waited" -eq 0 ] && echo "Waiting for another apt to release the package lists"
-    sleep 5
-    waited=$((waited + 5))
+    sleep 2
+    waited=$((waited + 2))
   done
   cat "$err" >&2
   rm -f "$err"
+  return "$status"
 }
 update_lists
 apt_get install -y -q --no-install-recommends "${missing[@]}"
