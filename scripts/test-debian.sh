@@ -20,6 +20,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 root="${DV_DEBIAN_ROOT:-$src/build-debian-$release}"
 mirror="${DV_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+# The root is removed and made anew: never a folder of the machine's own.
+case "$(realpath -m "$root")" in
+  / | /root | /home | /usr | /etc | /var | /tmp | /work)
+    echo "$0: will not make a root in $root" >&2
+    exit 1 ;;
+esac
 
 # Everything below runs in a mount namespace of its own, so no mount outlives the run.
 if [ -z "${DV_DEBIAN_NAMESPACE:-}" ]; then
