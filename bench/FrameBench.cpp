@@ -220,12 +220,23 @@ void registerSetBenchmarks() {
   }
 }
 
+// Whether a run measured anything: Google Benchmark 1.8 replaced Run::error_occurred
+// with Run::skipped (Debian 12 has 1.7, Debian 13 1.9).
+template <typename Run>
+auto measured(const Run& run, int) -> decltype(run.skipped, bool()) {
+  return !run.skipped;
+}
+template <typename Run>
+bool measured(const Run& run, long) {
+  return !run.error_occurred;
+}
+
 // Prints, after the table, each measurement over its floors from the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (measured(run, 0)) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

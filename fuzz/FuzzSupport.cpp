@@ -13,6 +13,7 @@
 #include "effect/Clock.h"
 #include "jni/EventCallback.h"
 #include "platform/gl/HostGlContext.h"
+#include "platform/log/LoggerHook.h"
 #include "render/GlState.h"
 
 namespace {
@@ -24,7 +25,7 @@ uint32_t fuzzClock() { return g_nowMs; }
 HostGlContext g_context;
 
 // The library's log lines would drown libFuzzer's own.
-void dropLogLine(const __android_logger_data*, const char*) {}
+void dropLogLine(int, const char*, const char*) {}
 
 // The event delivery only attaches, looks up the listener, calls it and drops the class
 // reference; this VM and its environment answer exactly those calls, and take the codes. A JNI call the
@@ -90,7 +91,7 @@ void fuzzSetUpProcess() {
   if (!g_context.create(64, 64)) {
     fuzzFail("no GL context: %s", g_context.error().c_str());
   }
-  __android_log_set_logger(&dropLogLine);
+  dvlog::setLogger<&dropLogLine>();
   setClockSource(&fuzzClock);
   g_vm = &g_fakeVm;
 }
