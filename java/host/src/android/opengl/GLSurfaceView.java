@@ -132,11 +132,16 @@ public class GLSurfaceView {
    * every frame can reuse its arrays.
    */
   public void hostReadPixels(byte[] rgba) {
+    hostReadPixels(rgba, false);
+  }
+
+  /** Host-only: as {@link #hostReadPixels(byte[])}, rows from the bottom when asked, as GL reads them. */
+  public void hostReadPixels(byte[] rgba, boolean bottomRowFirst) {
     hostOnGlThread(() -> {
       if (surface == null) {
         throw new IllegalStateException("no surface: draw a frame first, and not while paused");
       }
-      surface.readPixels(rgba);
+      surface.readPixels(rgba, bottomRowFirst);
       return null;
     });
   }

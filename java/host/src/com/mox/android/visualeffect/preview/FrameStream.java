@@ -16,20 +16,35 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.ThreadFactory;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * Host-only: the frames of one scenario on their way into its GIF and its contact sheet
  * while the next frames render. Encoding threads lay each read-back frame over the app,
- * encode it as a GIF frame and make its small copy; one writer thread appends the
- * frames to the GIF in order. A fixed set of read-back buffers bounds the frames in
- * flight: rendering waits for a free one, so memory stays flat however long the
- * scenario and whatever the view size.
+ * encode what changed since the frame before as a GIF frame and make its small copy;
+ * one writer thread appends the frames to the GIF in order. A fixed set of read-back
+ * buffers bounds the frames in flight: each is free again once its frame and the next
+ * have been encoded, rendering waits for a free one, so memory stays flat however long
+ * the scenario and whatever the view size.
  */
 final class FrameStream implements AutoCloseable {
   private record Encoded(byte[] gifFrame, BufferedImage small) {}
 
   /** What each encoding thread reuses from frame to frame. */
-  private record Scratch(int[] rgb, byte[] indices) {}
+  private record Scratch(int[] rgb, byte[] changed) {}
+
+  /**
+   * A read-back frame, used by its own encoding and by that of the frame after it: its
+   * buffer is free again when both are done.
+   */
+  private static final class Held {
+    final byte[] rgba;
+    private final AtomicInteger users = new AtomicInteger(2);
+
+    Held(byte[] rgba) {
+      this.rgba = rgba;
+    }
+  }
 
   /**
    * The threads and the buffers of every scenario of a run, made once: a scenario
@@ -43,12 +58,19 @@ final class FrameStream implements AutoCloseable {
     private final ThreadLocal<Scratch> scratch;
     private final BlockingQueue<byte[]> freeBuffers;
 
+    void release(Held frame) {
+      if (frame != null && frame.users.decrementAndGet() == 0) {
+        freeBuffers.add(frame.rgba);
+      }
+    }
+
     Workers(int width, int height, int encoderThreads) {
       this.width = width;
       this.height = height;
       this.encoders = Executors.newFixedThreadPool(encoderThreads, daemon("GifEncoder"));
       this.scratch = ThreadLocal.withInitial(() -> new Scratch(new int[width * height], new byte[width * height]));
-      // Enough buffers to keep every encoder busy while the GL thread renders the next ones.
+      // Enough buffers to keep every encoder busy, each with the frame before its own,
+      // while the GL thread renders the next one.
       int buffers = encoderThreads + 2;
       this.freeBuffers = new ArrayBlockingQueue<>(buffers);
       for (int i = 0; i < buffers; i++) {
@@ -78,6 +100,7 @@ final class FrameStream implements AutoCloseable {
   private final ContactSheet sheet;
   private final Future<?> gifWritten;
   private int added; // GL thread only
+  private Held last; // GL thread only: the frame added last, until the next one holds it
   private boolean ended;
 
   /**
@@ -124,12 +147,22 @@ final class FrameStream implements AutoCloseable {
       throw new IllegalStateException("the GIF is already complete");
     }
     int index = added++;
-    inOrder.add(workers.encoders.submit(() -> encode(frame.rgba(), index)));
+    Held before = last;
+    Held now = new Held(frame.rgba());
+    last = now;
+    inOrder.add(workers.encoders.submit(() -> encode(now, before, index)));
+  }
+
+  // The last frame has no frame after it to wait for.
+  private void releaseLast() {
+    workers.release(last);
+    last = null;
   }
 
   /** Waits for the GIF to be complete, then writes the contact sheet. */
   void finish(Path contactSheet) throws IOException {
     ended = true;
+    releaseLast();
     inOrder.add(END);
     awaitGif();
     FrameImages.writePng(contactSheet, sheet.sheet(4));
@@ -154,6 +187,7 @@ final class FrameStream implements AutoCloseable {
   public void close() {
     if (!ended) {
       ended = true;
+      releaseLast();
       inOrder.add(ABORTED);
       try {
         awaitGif();
@@ -163,15 +197,17 @@ final class FrameStream implements AutoCloseable {
     }
   }
 
-  private Encoded encode(byte[] rgba, int index) {
+  private Encoded encode(Held now, Held before, int index) {
     Scratch s = workers.scratch.get();
+    int[] box;
     try {
-      FrameImages.over(rgba, under, s.rgb());
+      box = FrameImages.over(now.rgba, before == null ? null : before.rgba, under, s.rgb(), s.changed(), width, height);
     } finally {
-      workers.freeBuffers.add(rgba);
+      workers.release(before);
+      workers.release(now);
     }
-    byte[] gifFrame = GifFrames.encodeFrame(s.rgb(), width, height,
-        GifFrames.delayCentiseconds(index, framesPerSecond), s.indices());
+    byte[] gifFrame = GifFrames.encodeFrame(s.rgb(), width, box, before == null ? null : s.changed(),
+        GifFrames.delayCentiseconds(index, framesPerSecond), s.changed());
     return new Encoded(gifFrame, FrameImages.small(s.rgb(), width, height, smallWidth, smallHeight));
   }
 

@@ -161,6 +161,7 @@ public final class Preview {
     List<Result> results = new ArrayList<>();
     try (FrameDriver driver = FrameDriver.ofRenderer(options.width(), options.height());
         FrameStream.Workers workers = new FrameStream.Workers(options.width(), options.height(), encoderThreads())) {
+      driver.setBottomRowFirst(true); // the encoders lay the rows over the app in their order
       driver.renderer().setPaper(front, null);
       driver.renderer().setShadow(shadow);
       for (Scenario scenario : options.scenarios()) {
