@@ -12,6 +12,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Random;
 import java.util.function.Consumer;
@@ -27,18 +28,6 @@ import org.w3c.dom.Node;
 
 /** The GIF encoder and the contact sheet's choice of frames, against the JDK's GIF reader. */
 class GifFramesTest {
-  private static List<BufferedImage> decode(byte[] gif) throws IOException {
-    try (ImageInputStream in = ImageIO.createImageInputStream(new ByteArrayInputStream(gif))) {
-      ImageReader reader = ImageIO.getImageReadersByFormatName("gif").next();
-      reader.setInput(in);
-      List<BufferedImage> frames = new ArrayList<>();
-      for (int i = 0; i < reader.getNumImages(true); i++) {
-        frames.add(reader.read(i));
-      }
-      return frames;
-    }
-  }
-
   /** A GIF frame as written: its rectangle, how it is disposed of, and its pixels. */
   private record Part(int left, int top, int width, int height, String disposal, boolean transparent,
       BufferedImage image) {}
@@ -109,17 +98,19 @@ class GifFramesTest {
     return rgba;
   }
 
-  /** The frames through the encoders' own steps: laid over the app, then each encoded against the one before. */
+  /** The frames through the encoders' own steps: laid over the app, then each encoded against the ones before. */
   private static byte[] gif(int width, int height, int[]... frames) throws IOException {
     ByteArrayOutputStream out = new ByteArrayOutputStream();
     GifFrames.writeHeader(out, width, height);
     int[] rgb = new int[width * height];
     byte[] changed = new byte[width * height];
     byte[] before = null;
+    byte[] earlier = null;
     for (int[] frame : frames) {
       byte[] now = readBack(frame, width, height);
-      int[] box = FrameImages.over(now, before, new int[width * height], rgb, changed, width, height);
+      int[] box = FrameImages.over(now, before, earlier, new int[width * height], rgb, changed, width, height);
       out.write(GifFrames.encodeFrame(rgb, width, box, before == null ? null : changed, 3, changed));
+      earlier = before;
       before = now;
     }
     GifFrames.writeTrailer(out);
@@ -173,15 +164,24 @@ class GifFramesTest {
     assertTrue(total <= 8L * width * height / 2, "gradient off by " + total / (width * height / 2.0) + " on average");
   }
 
-  /** The bounding box of the pixels in which two frames differ: left, top, width, height. */
-  private static List<Integer> changedBox(int[] before, int[] now, int width) {
+  /**
+   * The bounding box (left, top, width, height) of the pixels of read-back k (bottom row
+   * first) that differ from read-back k - 1 or in which k - 1 differs from k - 2.
+   */
+  private static List<Integer> changedBox(List<byte[]> readBacks, int k, int width, int height) {
     int left = Integer.MAX_VALUE, top = Integer.MAX_VALUE, right = -1, bottom = -1;
-    for (int i = 0; i < now.length; i++) {
-      if (now[i] != before[i]) {
-        left = Math.min(left, i % width);
-        right = Math.max(right, i % width);
-        top = Math.min(top, i / width);
-        bottom = i / width;
+    for (int i = 0; i < width * height; i++) {
+      boolean differs = false;
+      for (int back = Math.max(1, k - 1); back <= k; back++) {
+        differs |= !Arrays.equals(readBacks.get(back), 4 * i, 4 * i + 4, readBacks.get(back - 1), 4 * i, 4 * i + 4);
+      }
+      if (differs) {
+        int x = i % width;
+        int y = height - 1 - i / width;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y);
       }
     }
     return right < 0 ? List.of() : List.of(left, top, right - left + 1, bottom - top + 1);
@@ -206,12 +206,14 @@ class GifFramesTest {
       for (Scenario scenario : Scenario.values()) {
         Path gif = folder.resolve(scenario.id() + ".gif");
         List<int[]> rendered = new ArrayList<>();
+        List<byte[]> readBacks = new ArrayList<>();
         driver.resetFrames();
         try (FrameStream stream = new FrameStream(workers, gif, background, 30, 8, 9, 16)) {
           Consumer<FrameDriver.Frame> sink = frame -> {
             int[] rgb = new int[width * height];
-            FrameImages.over(frame.rgba(), null, background, rgb, null, width, height);
+            FrameImages.over(frame.rgba(), null, null, background, rgb, null, width, height);
             rendered.add(rgb);
+            readBacks.add(frame.rgba().clone());
             stream.add(frame);
           };
           for (Scenario.Phase phase : scenario.phases(options, item)) {
@@ -233,7 +235,7 @@ class GifFramesTest {
           if (k == 0) {
             assertEquals(List.of(0, 0, width, height), List.of(part.left(), part.top(), part.width(), part.height()));
           } else {
-            List<Integer> box = changedBox(rendered.get(k - 1), rendered.get(k), width);
+            List<Integer> box = changedBox(readBacks, k, width, height);
             assertEquals(box.isEmpty() ? List.of(0, 0, 1, 1) : box,
                 List.of(part.left(), part.top(), part.width(), part.height()), where + ": only what changed");
             assertTrue(part.transparent(), where);
@@ -283,7 +285,7 @@ class GifFramesTest {
         done.finish(folder.resolve("done.png"));
       }
     }
-    assertEquals(3, decode(Files.readAllBytes(folder.resolve("done.gif"))).size());
+    assertEquals(3, parts(Files.readAllBytes(folder.resolve("done.gif"))).size());
     assertTrue(Files.isRegularFile(folder.resolve("done.png")));
   }
 

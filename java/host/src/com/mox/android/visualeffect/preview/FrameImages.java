@@ -31,12 +31,14 @@ final class FrameImages {
    * The frame laid over the app's background, as the screen shows the effect above the
    * app: `rgba` is the read-back (bytes R, G, B, A, premultiplied alpha over transparent
    * black, bottom row first, as GL reads it), `under` and `out` 0xRRGGBB pixels, top row
-   * first. With the read-back of the frame before (`before`, or null), marks in `changed`
-   * every pixel that differs from it (1, else 0) and returns their
-   * bounding box: left, top, width, height (0 by 0 when none differs); without, the
-   * whole frame.
+   * first. Given the read-backs of the frame before (`before`) and of the one before that
+   * (`earlier`; either may be null), marks in `changed` (1, else 0) every pixel that
+   * differs from the frame before or that differed there from the one before it, and
+   * returns their bounding box: left, top, width, height (0 by 0 when there is none);
+   * without `before`, the whole frame.
    */
-  static int[] over(byte[] rgba, byte[] before, int[] under, int[] out, byte[] changed, int width, int height) {
+  static int[] over(byte[] rgba, byte[] before, byte[] earlier, int[] under, int[] out, byte[] changed, int width,
+      int height) {
     int left = width;
     int right = -1;
     int top = height;
@@ -50,7 +52,8 @@ final class FrameImages {
         int pixel = (int) RGBA.get(rgba, 4 * (from + x));
         int i = row + x;
         if (before != null) {
-          boolean differs = pixel != (int) RGBA.get(before, 4 * (from + x));
+          int previous = (int) RGBA.get(before, 4 * (from + x));
+          boolean differs = pixel != previous || earlier != null && previous != (int) RGBA.get(earlier, 4 * (from + x));
           changed[i] = (byte) (differs ? 1 : 0);
           if (differs) {
             last = x;

@@ -272,6 +272,9 @@ final class GifFrames {
       long[] sumR = new long[BINS];
       long[] sumG = new long[BINS];
       long[] sumB = new long[BINS];
+      // Each bin's most common exact colour: a candidate by majority vote, then its count.
+      int[] common = new int[BINS];
+      int[] votes = new int[BINS];
       for (int y = top; y < top + boxHeight; y++) {
         for (int i = y * width + left, end = i + boxWidth; i < end; i++) {
           if (only != null && only[i] == 0) {
@@ -283,6 +286,20 @@ final class GifFrames {
           sumR[bin] += pixel >> 16 & 0xff;
           sumG[bin] += pixel >> 8 & 0xff;
           sumB[bin] += pixel & 0xff;
+          if (votes[bin] == 0) {
+            common[bin] = pixel;
+            votes[bin] = 1;
+          } else {
+            votes[bin] += common[bin] == pixel ? 1 : -1;
+          }
+        }
+      }
+      Arrays.fill(votes, 0);
+      for (int y = top; y < top + boxHeight; y++) {
+        for (int i = y * width + left, end = i + boxWidth; i < end; i++) {
+          if ((only == null || only[i] != 0) && common[bin(rgb[i])] == rgb[i]) {
+            votes[bin(rgb[i])]++;
+          }
         }
       }
       List<Box> boxes = new ArrayList<>();
@@ -308,7 +325,7 @@ final class GifFrames {
       int[] palette = new int[boxes.size()];
       short[] binIndex = new short[BINS];
       for (int i = 0; i < boxes.size(); i++) {
-        palette[i] = boxes.get(i).fill(count, sumR, sumG, sumB, binIndex, i);
+        palette[i] = boxes.get(i).fill(count, sumR, sumG, sumB, common, votes, binIndex, i);
       }
       return new Palette(palette, binIndex);
     }
@@ -404,9 +421,16 @@ final class GifFrames {
         };
       }
 
-      /** The mean colour of the box's pixels; marks its bins with the palette index. */
-      int fill(int[] count, long[] sumR, long[] sumG, long[] sumB, short[] binIndex, int index) {
+      /**
+       * The colour of the box's pixels: one exact colour that at least half of them have
+       * (a flat area stays exact, whatever shades share its bins), else their mean. Marks
+       * the box's bins with the palette index.
+       */
+      int fill(int[] count, long[] sumR, long[] sumG, long[] sumB, int[] common, int[] votes, short[] binIndex,
+          int index) {
         long r = 0, g = 0, b = 0;
+        int mostVotes = 0;
+        int most = 0;
         for (int ri = r0; ri <= r1; ri++) {
           for (int gi = g0; gi <= g1; gi++) {
             for (int bi = b0; bi <= b1; bi++) {
@@ -415,8 +439,15 @@ final class GifFrames {
               g += sumG[bin];
               b += sumB[bin];
               binIndex[bin] = (short) index;
+              if (votes[bin] > mostVotes) {
+                mostVotes = votes[bin];
+                most = common[bin];
+              }
             }
           }
+        }
+        if (2L * mostVotes >= pixels) {
+          return most;
         }
         long half = pixels / 2;
         return (int) ((r + half) / pixels) << 16 | (int) ((g + half) / pixels) << 8 | (int) ((b + half) / pixels);
