@@ -10,11 +10,12 @@ import java.util.List;
 
 /**
  * Host-only: an animated GIF written frame by frame. Each frame after the first is only
- * the rectangle that changed since the frame before, drawn over it, with its own palette
- * of the pixels that changed and those that did not left transparent. A frame depends
- * only on its own pixels and those of the frame before it, never on how that one was
- * encoded, so frames can be encoded on several threads at once and written in order as
- * they come; the result depends only on the pixels, never on the threads.
+ * the rectangle of the pixels it writes (those that changed: see FrameImages.over), drawn
+ * over the frame before, with its own palette of those pixels and every other pixel of
+ * the rectangle transparent. A frame depends only on its own pixels and on those of the
+ * frames before it, never on how they were encoded, so frames can be encoded on several
+ * threads at once and written in order as they come; the result depends only on the
+ * pixels, never on the threads.
  */
 final class GifFrames {
   private static final int PALETTE_SIZE = 256;
@@ -53,12 +54,11 @@ final class GifFrames {
   /**
    * One frame shown for delayCentiseconds, as the part of the screen that changed: its
    * control extension, image descriptor, palette and compressed pixels. `rgb` holds the
-   * whole frame's opaque 0xRRGGBB pixels (width per row); `box` (left, top, width,
-   * height) the bounding box of the pixels that differ from the frame before, and
-   * `changed` (one byte per pixel of the frame, non-zero where it differs) which of the
-   * box's pixels do; null for a frame that stands alone (the first), written whole. The
-   * frame keeps the one before under it, and its unchanged pixels are transparent, so the
-   * decoder shows exactly what the frames' palettes give.
+   * whole frame's opaque 0xRRGGBB pixels (width per row); `changed` (one byte per pixel
+   * of the frame) is non-zero for the pixels to write, and `box` (left, top, width, height)
+   * their bounding box; `changed` is null for a frame that stands alone (the first),
+   * written whole. The frame keeps the one before under it and leaves the other pixels of
+   * the box transparent, so the decoder shows exactly what the frames' palettes give.
    *
    * <p>`indices` is scratch space of a frame's pixels; it may be `changed` itself, which
    * is overwritten only behind where it is read (a pixel's place in the box is never past
