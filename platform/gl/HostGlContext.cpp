@@ -4,8 +4,8 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -108,16 +108,20 @@ void HostGlContext::destroy() {
   width_ = height_ = 0;
 }
 
-std::vector<uint8_t> HostGlContext::readPixels() const {
-  const size_t rowBytes = static_cast<size_t>(width_) * 4;
-  std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height_));
-  if (bottomUp.empty()) return bottomUp;
+void HostGlContext::readPixels(uint8_t* rgba, bool topRowFirst) const {
+  if (width_ <= 0 || height_ <= 0) return;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  std::vector<uint8_t> topDown(bottomUp.size());
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(&topDown[static_cast<size_t>(y) * rowBytes],
-                &bottomUp[static_cast<size_t>(height_ - 1 - y) * rowBytes], rowBytes);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (!topRowFirst) return;
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_ / 2; ++y) {
+    uint8_t* row = rgba + static_cast<size_t>(y) * rowBytes;
+    std::swap_ranges(row, row + rowBytes, rgba + static_cast<size_t>(height_ - 1 - y) * rowBytes);
   }
-  return topDown;
+}
+
+std::vector<uint8_t> HostGlContext::readPixels() const {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width_) * 4 * static_cast<size_t>(height_));
+  if (!pixels.empty()) readPixels(pixels.data(), true);
+  return pixels;
 }

@@ -27,6 +27,11 @@ class HostGlContext {
 
   // The framebuffer as RGBA bytes, rows top to bottom (GL reads bottom to top).
   std::vector<uint8_t> readPixels() const;
+  // The framebuffer as RGBA bytes into rgba (width x height x 4 bytes), rows as GL reads
+  // them, bottom to top, or top to bottom when asked. Bottom to top allocates nothing and
+  // makes no pass over the pixels, for a reader that reuses its buffer and touches every
+  // pixel anyway.
+  void readPixels(uint8_t* rgba, bool topRowFirst) const;
 
  private:
   void* display_ = nullptr;

@@ -3,7 +3,8 @@
 // stands in for the surface of an Android GLSurfaceView. Never part of libDeleteView.
 #include <jni.h>
 
-#include <vector>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/gl/HostGlContext.h"
 
@@ -40,16 +41,21 @@ JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nati
   delete fromHandle(handle);
 }
 
-// Copies the framebuffer, RGBA rows top to bottom, into rgba (width x height x 4 bytes).
+// Reads the framebuffer as RGBA straight into rgba (width x height x 4 bytes), rows bottom
+// to top as GL reads them, or top to bottom when asked.
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nativeReadPixels(
-    JNIEnv* env, jclass, jlong handle, jbyteArray rgba) {
-  const std::vector<uint8_t> pixels = fromHandle(handle)->readPixels();
-  if (env->GetArrayLength(rgba) != static_cast<jsize>(pixels.size())) {
+    JNIEnv* env, jclass, jlong handle, jbyteArray rgba, jboolean topRowFirst) {
+  const HostGlContext* context = fromHandle(handle);
+  const size_t size = static_cast<size_t>(context->width()) * 4 * static_cast<size_t>(context->height());
+  if (static_cast<size_t>(env->GetArrayLength(rgba)) != size) {
     throwRuntime(env, "pixel array does not match the surface size");
     return;
   }
-  env->SetByteArrayRegion(rgba, 0, static_cast<jsize>(pixels.size()),
-                          reinterpret_cast<const jbyte*>(pixels.data()));
+  // No JNI call and no wait on a Java thread until it is released.
+  auto* pixels = static_cast<uint8_t*>(env->GetPrimitiveArrayCritical(rgba, nullptr));
+  if (pixels == nullptr) return;  // OutOfMemoryError pending
+  context->readPixels(pixels, topRowFirst == JNI_TRUE);
+  env->ReleasePrimitiveArrayCritical(rgba, pixels, 0);
 }
 
 }  // extern "C"

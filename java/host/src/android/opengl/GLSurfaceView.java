@@ -303,11 +303,16 @@ public class GLSurfaceView {
    * the screen.
    */
   public void hostReadPixels(byte[] rgba) {
+    hostReadPixels(rgba, false);
+  }
+
+  /** Host-only: as {@link #hostReadPixels(byte[])}, rows from the bottom when asked, as GL reads them. */
+  public void hostReadPixels(byte[] rgba, boolean bottomRowFirst) {
     hostOnGlThread(() -> {
       if (surface == null) {
         throw new IllegalStateException("no context: draw a frame first, and not after it was lost");
       }
-      surface.readPixels(rgba);
+      surface.readPixels(rgba, bottomRowFirst);
       return null;
     });
   }

@@ -3,6 +3,7 @@ package com.mox.android.visualeffect.preview;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
 import com.mox.android.visualeffect.host.FrameDriver;
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayInputStream;
@@ -11,34 +12,106 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Random;
+import java.util.function.Consumer;
 import java.util.stream.Stream;
 import javax.imageio.ImageIO;
 import javax.imageio.ImageReader;
+import javax.imageio.metadata.IIOMetadata;
 import javax.imageio.stream.ImageInputStream;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
+import org.w3c.dom.Element;
+import org.w3c.dom.Node;
 
 /** The GIF encoder and the contact sheet's choice of frames, against the JDK's GIF reader. */
 class GifFramesTest {
-  private static List<BufferedImage> decode(byte[] gif) throws IOException {
+  /** A GIF frame as written: its rectangle, how it is disposed of, and its pixels. */
+  private record Part(int left, int top, int width, int height, String disposal, boolean transparent,
+      BufferedImage image) {}
+
+  private static List<Part> parts(byte[] gif) throws IOException {
     try (ImageInputStream in = ImageIO.createImageInputStream(new ByteArrayInputStream(gif))) {
       ImageReader reader = ImageIO.getImageReadersByFormatName("gif").next();
       reader.setInput(in);
-      List<BufferedImage> frames = new ArrayList<>();
+      List<Part> parts = new ArrayList<>();
       for (int i = 0; i < reader.getNumImages(true); i++) {
-        frames.add(reader.read(i));
+        IIOMetadata metadata = reader.getImageMetadata(i);
+        Node root = metadata.getAsTree(metadata.getNativeMetadataFormatName());
+        Element descriptor = child(root, "ImageDescriptor");
+        Element control = child(root, "GraphicControlExtension");
+        parts.add(new Part(attribute(descriptor, "imageLeftPosition"), attribute(descriptor, "imageTopPosition"),
+            attribute(descriptor, "imageWidth"), attribute(descriptor, "imageHeight"),
+            control.getAttribute("disposalMethod"), control.getAttribute("transparentColorFlag").equals("TRUE"),
+            reader.read(i)));
       }
-      return frames;
+      return parts;
     }
   }
 
+  private static Element child(Node node, String name) {
+    for (Node child = node.getFirstChild(); child != null; child = child.getNextSibling()) {
+      if (child.getNodeName().equals(name)) {
+        return (Element) child;
+      }
+    }
+    throw new AssertionError("no " + name);
+  }
+
+  private static int attribute(Element element, String name) {
+    return Integer.parseInt(element.getAttribute(name));
+  }
+
+  /** What a viewer shows after each frame: each drawn over the one before, transparent pixels left alone. */
+  private static List<int[]> shown(List<Part> parts, int width, int height) {
+    int[] screen = new int[width * height];
+    List<int[]> shown = new ArrayList<>();
+    for (Part part : parts) {
+      for (int y = 0; y < part.height(); y++) {
+        for (int x = 0; x < part.width(); x++) {
+          int argb = part.image().getRGB(x, y);
+          if (argb >>> 24 != 0) {
+            screen[(part.top() + y) * width + part.left() + x] = argb & 0xFFFFFF;
+          }
+        }
+      }
+      shown.add(screen.clone());
+    }
+    return shown;
+  }
+
+  /** Opaque 0xRRGGBB pixels as a read-back of the GL: bytes R, G, B, A, bottom row first. */
+  private static byte[] readBack(int[] rgb, int width, int height) {
+    byte[] rgba = new byte[rgb.length * 4];
+    for (int y = 0; y < height; y++) {
+      for (int x = 0; x < width; x++) {
+        int pixel = rgb[y * width + x];
+        int at = 4 * ((height - 1 - y) * width + x);
+        rgba[at] = (byte) (pixel >> 16);
+        rgba[at + 1] = (byte) (pixel >> 8);
+        rgba[at + 2] = (byte) pixel;
+        rgba[at + 3] = (byte) 0xFF;
+      }
+    }
+    return rgba;
+  }
+
+  /** The frames through the encoders' own steps: laid over the app, then each encoded against the ones before. */
   private static byte[] gif(int width, int height, int[]... frames) throws IOException {
     ByteArrayOutputStream out = new ByteArrayOutputStream();
     GifFrames.writeHeader(out, width, height);
+    int[] rgb = new int[width * height];
+    byte[] changed = new byte[width * height];
+    byte[] before = null;
+    byte[] earlier = null;
     for (int[] frame : frames) {
-      out.write(GifFrames.encodeFrame(frame, width, height, 3, new byte[frame.length]));
+      byte[] now = readBack(frame, width, height);
+      int[] box = FrameImages.over(now, before, earlier, new int[width * height], rgb, changed, width, height);
+      out.write(GifFrames.encodeFrame(rgb, width, box, before == null ? null : changed, 3, changed));
+      earlier = before;
+      before = now;
     }
     GifFrames.writeTrailer(out);
     return out.toByteArray();
@@ -70,25 +143,113 @@ class GifFramesTest {
     for (int i = 0; i < noise.length; i++) {
       noise[i] = random.nextInt(4) * 0x404040;
     }
-    List<BufferedImage> frames = decode(gif(width, height, picture, noise));
+    List<int[]> frames = shown(parts(gif(width, height, picture, noise)), width, height);
     assertEquals(2, frames.size());
     int worst = 0;
     long total = 0;
     for (int y = 0; y < height; y++) {
       for (int x = 0; x < width; x++) {
         int expected = picture[y * width + x];
-        int got = frames.get(0).getRGB(x, y) & 0xFFFFFF;
+        int got = frames.get(0)[y * width + x];
         if (y < 50) {
           assertEquals(expected, got, "flat background at " + x + "," + y);
         }
         worst = Math.max(worst, channelError(expected, got));
         total += channelError(expected, got);
-        assertEquals(noise[y * width + x], frames.get(1).getRGB(x, y) & 0xFFFFFF, "noise at " + x + "," + y);
+        assertEquals(noise[y * width + x], frames.get(1)[y * width + x], "noise at " + x + "," + y);
       }
     }
     // 256 colours for about 10 000: close everywhere, closer on the whole.
     assertTrue(worst <= 16, "gradient off by up to " + worst);
     assertTrue(total <= 8L * width * height / 2, "gradient off by " + total / (width * height / 2.0) + " on average");
+  }
+
+  /**
+   * The bounding box (left, top, width, height) of the pixels of read-back k (bottom row
+   * first) that differ from read-back k - 1 or in which k - 1 differs from k - 2.
+   */
+  private static List<Integer> changedBox(List<byte[]> readBacks, int k, int width, int height) {
+    int left = Integer.MAX_VALUE, top = Integer.MAX_VALUE, right = -1, bottom = -1;
+    for (int i = 0; i < width * height; i++) {
+      boolean differs = false;
+      for (int back = Math.max(1, k - 1); back <= k; back++) {
+        differs |= !Arrays.equals(readBacks.get(back), 4 * i, 4 * i + 4, readBacks.get(back - 1), 4 * i, 4 * i + 4);
+      }
+      if (differs) {
+        int x = i % width;
+        int y = height - 1 - i / width;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y);
+      }
+    }
+    return right < 0 ? List.of() : List.of(left, top, right - left + 1, bottom - top + 1);
+  }
+
+  @Test
+  void everyRenderedFrameDecodesBackWithinThePalettesErrorFromOnlyWhatChanged(@TempDir Path folder)
+      throws Exception {
+    int width = 72;
+    int height = 128;
+    Preview.Options options = Preview.parse(new String[] {"--size", width + "x" + height});
+    ListLayout layout = ListLayout.of(options, null);
+    int[] background = FrameImages.pixels(SamplePictures.appBackground(width, height, layout));
+    float[] r = layout.item();
+    Item item = new Item(r[0], r[1], r[2], r[3]);
+    try (FrameDriver driver = FrameDriver.ofRenderer(width, height);
+        FrameStream.Workers workers = new FrameStream.Workers(width, height, 3)) {
+      driver.setBottomRowFirst(true);
+      driver.renderer().setPaper(SamplePictures.toBitmap(
+          SamplePictures.noteCard(layout.itemWidth(), layout.itemHeight(), SamplePictures.DELETED_NOTE), 1024), null);
+      driver.renderer().setShadow(SamplePictures.toBitmap(SamplePictures.shadow(64), 64));
+      for (Scenario scenario : Scenario.values()) {
+        Path gif = folder.resolve(scenario.id() + ".gif");
+        List<int[]> rendered = new ArrayList<>();
+        List<byte[]> readBacks = new ArrayList<>();
+        driver.resetFrames();
+        try (FrameStream stream = new FrameStream(workers, gif, background, 30, 8, 9, 16)) {
+          Consumer<FrameDriver.Frame> sink = frame -> {
+            int[] rgb = new int[width * height];
+            FrameImages.over(frame.rgba(), null, null, background, rgb, null, width, height);
+            rendered.add(rgb);
+            readBacks.add(frame.rgba().clone());
+            stream.add(frame);
+          };
+          for (Scenario.Phase phase : scenario.phases(options, item)) {
+            phase.request().accept(driver.renderer());
+            driver.play(30, 300, f -> f.events().contains(phase.endEvent()), stream::buffer, sink);
+            driver.play(30, Math.max(1, Math.round(30 * phase.hold())), f -> false, stream::buffer, sink);
+          }
+          stream.finish(folder.resolve(scenario.id() + ".png"));
+        }
+        List<Part> parts = parts(Files.readAllBytes(gif));
+        List<int[]> shown = shown(parts, width, height);
+        assertEquals(rendered.size(), shown.size(), scenario.id() + ": a GIF frame per rendered frame");
+        long total = 0;
+        int worst = 0;
+        for (int k = 0; k < rendered.size(); k++) {
+          Part part = parts.get(k);
+          String where = scenario.id() + " frame " + (k + 1);
+          assertEquals("doNotDispose", part.disposal(), where);
+          if (k == 0) {
+            assertEquals(List.of(0, 0, width, height), List.of(part.left(), part.top(), part.width(), part.height()));
+          } else {
+            List<Integer> box = changedBox(readBacks, k, width, height);
+            assertEquals(box.isEmpty() ? List.of(0, 0, 1, 1) : box,
+                List.of(part.left(), part.top(), part.width(), part.height()), where + ": only what changed");
+            assertTrue(part.transparent(), where);
+          }
+          for (int i = 0; i < width * height; i++) {
+            int error = channelError(rendered.get(k)[i], shown.get(k)[i]);
+            worst = Math.max(worst, error);
+            total += error;
+          }
+        }
+        double mean = total / (double) (rendered.size() * width * height);
+        assertTrue(worst <= 16 && mean < 0.5, scenario.id() + ": off by up to " + worst + ", " + mean + " on average");
+      }
+    }
   }
 
   @Test
@@ -124,7 +285,7 @@ class GifFramesTest {
         done.finish(folder.resolve("done.png"));
       }
     }
-    assertEquals(3, decode(Files.readAllBytes(folder.resolve("done.gif"))).size());
+    assertEquals(3, parts(Files.readAllBytes(folder.resolve("done.gif"))).size());
     assertTrue(Files.isRegularFile(folder.resolve("done.png")));
   }
 

@@ -10,9 +10,12 @@ import java.awt.Color;
 import java.awt.GradientPaint;
 import java.awt.Graphics2D;
 import java.awt.image.BufferedImage;
+import java.io.BufferedOutputStream;
 import java.io.ByteArrayOutputStream;
+import java.io.DataOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -30,6 +33,9 @@ import java.util.function.UnaryOperator;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
+import java.util.zip.CRC32;
+import java.util.zip.Deflater;
+import java.util.zip.DeflaterOutputStream;
 import javax.imageio.ImageIO;
 import javax.imageio.ImageReader;
 import javax.imageio.metadata.IIOMetadata;
@@ -108,13 +114,20 @@ class PreviewTest {
    * start from the same unseeded state only in a fresh process.
    */
   private static Run runTool(String... args) throws Exception {
+    return runToolWithHeap(SCRIPT_HEAP, args);
+  }
+
+  /** The heap that scripts/preview.sh gives the tool. */
+  private static final String SCRIPT_HEAP = "-Xmx384m";
+
+  private static Run runToolWithHeap(String heap, String... args) throws Exception {
     List<String> classPath = new ArrayList<>();
     for (Class<?> type : List.of(android.graphics.Bitmap.class, com.mox.android.visualeffect.jni.VEJNILib.class,
         Preview.class)) {
       classPath.add(Path.of(type.getProtectionDomain().getCodeSource().getLocation().toURI()).toString());
     }
     List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-        "-Djava.awt.headless=true", "-Djava.library.path=" + System.getProperty("java.library.path"), "-cp",
+        heap, "-Djava.awt.headless=true", "-Djava.library.path=" + System.getProperty("java.library.path"), "-cp",
         String.join(java.io.File.pathSeparator, classPath), Preview.class.getName()));
     command.addAll(List.of(args));
     Process process = new ProcessBuilder(command).redirectError(ProcessBuilder.Redirect.PIPE).start();
@@ -377,7 +390,31 @@ class PreviewTest {
         "cannot create the output folder " + file.resolve("sub") + ": part of the path is a file, not a folder");
     // Not even root may make a file in a process's folder of /proc.
     assertRefusedOutput(Path.of("/proc/self"),
-        "cannot write into the output folder /proc/self: no such file or folder");
+        "cannot write into the output folder /proc/self: it lies on a proc file system, where no file can be made");
+    Path loop = Files.createSymbolicLink(folder.resolve("loop"), Path.of("loop"));
+    assertRefusedOutput(loop, "cannot create the output folder " + loop + ": it is a loop of symbolic links");
+    assertRefusedOutput(loop.resolve("sub"),
+        "cannot create the output folder " + loop.resolve("sub") + ": part of the path is a loop of symbolic links");
+    Path dangling = Files.createSymbolicLink(folder.resolve("dangling"), folder.resolve("gone"));
+    assertRefusedOutput(dangling,
+        "cannot create the output folder " + dangling + ": it is a symbolic link to something that does not exist");
+  }
+
+  @Test
+  void aPictureThatCannotBeReachedIsRefusedWithItsReason() throws IOException {
+    Path loop = Files.createSymbolicLink(folder.resolve("loop.png"), Path.of("loop.png"));
+    Path dangling = Files.createSymbolicLink(folder.resolve("dangling.png"), folder.resolve("gone.png"));
+    Map<Path, String> reasons = Map.of(
+        folder.resolve("missing.png"), "there is no such file",
+        loop, "it is a loop of symbolic links",
+        loop.resolve("in.png"), "part of the path is a loop of symbolic links",
+        dangling, "it is a symbolic link to something that does not exist",
+        folder, "it is not a file");
+    for (Map.Entry<Path, String> reason : reasons.entrySet()) {
+      Run run = run("--picture", reason.getKey().toString(), "--out", folder.resolve("never").toString());
+      assertEquals(1, run.status(), run.err());
+      assertEquals("preview: cannot read " + reason.getKey() + ": " + reason.getValue(), run.err().trim());
+    }
   }
 
   @Test
@@ -391,13 +428,82 @@ class PreviewTest {
   @ParameterizedTest
   @ValueSource(strings = {"--fps=abc", "--fps=0", "--fps=101", "--size=10x10", "--size=100", "--size=2049x100",
       "--rect=0,0,0,1", "--rect=0,0,nan,1", "--scenario=explode", "--duration=-1", "--duration=31", "--drop-time=0",
-      "--flick=1", "--bogus"})
+      "--flick=1", "--flick=3e38,3e38", "--flick=0,-101", "--rect=1e30,0.3,0.9,0.1", "--rect=0,-4.5,1,0.1",
+      "--rect=0,0,8,8", "--rect=0,0,1,4.01", "--bogus"})
   void badOptionsFailCleanlyAndWriteNothing(String option) {
     Path out = folder.resolve("never");
     Run run = run(option, "--out=" + out);
     assertEquals(2, run.status());
     assertTrue(run.err().startsWith("preview: "), run.err());
     assertFalse(Files.exists(out));
+  }
+
+  @Test
+  void theLargestViewAndItemFitTheScriptsHeap() throws Exception {
+    Run run = runTool("--size", "2048x2048", "--rect", "-4,-4,4,4", "--scenario", "mode2", "--fps", "2",
+        "--duration", "0.5", "--quiet", "--out", folder.toString());
+    assertEquals(0, run.status(), run.err());
+    assertEquals("", run.err());
+  }
+
+  @Test
+  void runningOutOfMemoryIsAPlainMessage() throws Exception {
+    Run run = runToolWithHeap("-Xmx32m", "--size", "2048x2048", "--scenario", "mode2", "--quiet", "--out", folder.toString());
+    assertEquals(1, run.status(), run.err());
+    assertTrue(run.err().startsWith("preview: out of memory"), run.err());
+    assertFalse(run.err().contains("\tat "), "no stack trace: " + run.err());
+  }
+
+  /**
+   * A sound PNG of width x height opaque pixels, each row one colour, written row by row
+   * without ever holding its pixels: far larger than the tool's heap once decoded whole.
+   */
+  private Path largePng(int width, int height) throws IOException {
+    Path file = folder.resolve("large.png");
+    try (DataOutputStream out = new DataOutputStream(
+        new BufferedOutputStream(Files.newOutputStream(file)))) {
+      out.write(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+      ByteBuffer header = ByteBuffer.allocate(13).putInt(width).putInt(height);
+      header.put((byte) 8).put((byte) 6).put((byte) 0).put((byte) 0).put((byte) 0); // 8-bit RGBA
+      writeChunk(out, "IHDR", header.array());
+      ByteArrayOutputStream compressed = new ByteArrayOutputStream();
+      Deflater deflater = new Deflater(Deflater.BEST_SPEED);
+      try (DeflaterOutputStream z = new DeflaterOutputStream(compressed, deflater, 1 << 16)) {
+        byte[] row = new byte[1 + 4 * width];
+        for (int y = 0; y < height; y++) {
+          for (int x = 0; x < width; x++) {
+            row[1 + 4 * x] = (byte) (y * 255 / height);
+            row[2 + 4 * x] = (byte) 0x80;
+            row[3 + 4 * x] = (byte) 0x40;
+            row[4 + 4 * x] = (byte) 0xFF;
+          }
+          z.write(row);
+        }
+      }
+      writeChunk(out, "IDAT", compressed.toByteArray());
+      writeChunk(out, "IEND", new byte[0]);
+    }
+    return file;
+  }
+
+  private static void writeChunk(DataOutputStream out, String type, byte[] data) throws IOException {
+    byte[] typeBytes = type.getBytes(StandardCharsets.US_ASCII);
+    CRC32 crc = new CRC32();
+    crc.update(typeBytes);
+    crc.update(data);
+    out.writeInt(data.length);
+    out.write(typeBytes);
+    out.write(data);
+    out.writeInt((int) crc.getValue());
+  }
+
+  @Test
+  void aSoundPictureLargerThanTheHeapIsPlayed() throws Exception {
+    Path large = largePng(10000, 10000);
+    Run run = runTool("--picture", large.toString(), "--scenario", "mode2", "--size", "40x60", "--fps", "10",
+        "--duration", "0.2", "--quiet", "--out", folder.resolve("out").toString());
+    assertEquals(0, run.status(), run.err());
+    assertEquals("", run.err());
   }
 
   @Test
@@ -415,7 +521,8 @@ class PreviewTest {
         "--flick", "--out", "--stats", "--quiet", "--help")) {
       assertTrue(run.out().contains("  " + option + " "), option);
     }
-    for (String limit : List.of("16 to 2048", "1 to 100", "above 0 and at most 30", "W and H above 0")) {
+    for (String limit : List.of("16 to 2048", "1 to 100", "above 0 and at most 30", "W and H above 0 and at most 4",
+        "L and T from -4 to 4", "each from -100 to 100")) {
       assertTrue(run.out().contains(limit), limit);
     }
   }

@@ -46,8 +46,9 @@ public final class FrameDriver implements AutoCloseable {
   /** An event code delivered during the step of the given frame. */
   public record Event(int frame, int code) {}
 
-  /** One stepped frame: its number, its pixels (RGBA, premultiplied, top row first, or
-   * null when not read back) and the events delivered while it was stepped. */
+  /** One stepped frame: its number, its pixels (RGBA, premultiplied, top row first unless
+   * {@link #setBottomRowFirst}, or null when not read back) and the events delivered while
+   * it was stepped. */
   public record Frame(int number, byte[] rgba, List<Integer> events) {}
 
   private final int width;
@@ -66,6 +67,7 @@ public final class FrameDriver implements AutoCloseable {
   private int frameNumber;
   private List<Integer> stepEvents = new ArrayList<>();
   private long renderNanos;
+  private boolean bottomRowFirst;
   private volatile DeleteView.Listener appListener;
 
   /**
@@ -120,6 +122,14 @@ public final class FrameDriver implements AutoCloseable {
       throw new IllegalStateException("this driver drives the natives directly");
     }
     return renderer;
+  }
+
+  /**
+   * Frames read back from now on list their rows from the bottom, as GL reads them: the
+   * flip is left to a reader that touches every pixel anyway (the preview's encoders).
+   */
+  public void setBottomRowFirst(boolean bottomRowFirst) {
+    this.bottomRowFirst = bottomRowFirst;
   }
 
   /** A listener of the app's that hears each event after the driver has recorded it. */
@@ -276,7 +286,7 @@ public final class FrameDriver implements AutoCloseable {
     long start = System.nanoTime();
     view.hostDrawFrame();
     if (rgba != null) {
-      view.hostReadPixels(rgba);
+      view.hostReadPixels(rgba, bottomRowFirst);
     }
     renderNanos += System.nanoTime() - start;
     time.nextFrame();

@@ -44,8 +44,16 @@ public final class HostGlSurface implements AutoCloseable {
   }
 
   public void readPixels(byte[] rgba) {
+    readPixels(rgba, false);
+  }
+
+  /**
+   * The framebuffer into rgba (width x height x 4 bytes), rows from the bottom when asked,
+   * as GL reads them: no pass over the pixels, for a reader that touches each anyway.
+   */
+  public void readPixels(byte[] rgba, boolean bottomRowFirst) {
     checkOpen();
-    nativeReadPixels(handle, rgba);
+    nativeReadPixels(handle, rgba, !bottomRowFirst);
   }
 
   @Override
@@ -66,5 +74,5 @@ public final class HostGlSurface implements AutoCloseable {
 
   private static native void nativeDestroy(long handle);
 
-  private static native void nativeReadPixels(long handle, byte[] rgba);
+  private static native void nativeReadPixels(long handle, byte[] rgba, boolean topRowFirst);
 }

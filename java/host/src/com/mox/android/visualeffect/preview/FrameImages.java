@@ -10,6 +10,9 @@ import java.awt.image.DirectColorModel;
 import java.awt.image.Raster;
 import java.awt.image.WritableRaster;
 import java.io.IOException;
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.VarHandle;
+import java.nio.ByteOrder;
 import java.io.OutputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -22,23 +25,61 @@ import javax.imageio.ImageIO;
 final class FrameImages {
   private FrameImages() {}
 
+  private static final VarHandle RGBA = MethodHandles.byteArrayViewVarHandle(int[].class, ByteOrder.LITTLE_ENDIAN);
+
   /**
-   * The frame (RGBA, premultiplied alpha over transparent black, top row first) laid over
-   * the app's background (0xRRGGBB pixels), as the screen shows the effect above the app,
-   * into out.
+   * The frame laid over the app's background, as the screen shows the effect above the
+   * app: `rgba` is the read-back (bytes R, G, B, A, premultiplied alpha over transparent
+   * black, bottom row first, as GL reads it), `under` and `out` 0xRRGGBB pixels, top row
+   * first. Given the read-backs of the frame before (`before`) and of the one before that
+   * (`earlier`; either may be null), marks in `changed` (1, else 0) every pixel that
+   * differs from the frame before or that differed there from the one before it, and
+   * returns their bounding box: left, top, width, height (0 by 0 when there is none);
+   * without `before`, the whole frame.
    */
-  static void over(byte[] rgba, int[] under, int[] out) {
-    for (int i = 0; i < out.length; i++) {
-      int r = rgba[4 * i] & 0xff;
-      int g = rgba[4 * i + 1] & 0xff;
-      int b = rgba[4 * i + 2] & 0xff;
-      int keep = 255 - (rgba[4 * i + 3] & 0xff);
-      int u = under[i];
-      r = Math.min(255, r + ((u >> 16) & 0xff) * keep / 255);
-      g = Math.min(255, g + ((u >> 8) & 0xff) * keep / 255);
-      b = Math.min(255, b + (u & 0xff) * keep / 255);
-      out[i] = (r << 16) | (g << 8) | b;
+  static int[] over(byte[] rgba, byte[] before, byte[] earlier, int[] under, int[] out, byte[] changed, int width,
+      int height) {
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
+    for (int y = 0; y < height; y++) {
+      int from = (height - 1 - y) * width;
+      int row = y * width;
+      int first = -1;
+      int last = -1;
+      for (int x = 0; x < width; x++) {
+        int pixel = (int) RGBA.get(rgba, 4 * (from + x));
+        int i = row + x;
+        if (before != null) {
+          int previous = (int) RGBA.get(before, 4 * (from + x));
+          boolean differs = pixel != previous || earlier != null && previous != (int) RGBA.get(earlier, 4 * (from + x));
+          changed[i] = (byte) (differs ? 1 : 0);
+          if (differs) {
+            last = x;
+            if (first < 0) {
+              first = x;
+            }
+          }
+        }
+        int keep = 255 - (pixel >>> 24);
+        int u = under[i];
+        int r = Math.min(255, (pixel & 0xff) + ((u >> 16) & 0xff) * keep / 255);
+        int g = Math.min(255, (pixel >> 8 & 0xff) + ((u >> 8) & 0xff) * keep / 255);
+        int b = Math.min(255, (pixel >> 16 & 0xff) + (u & 0xff) * keep / 255);
+        out[i] = (r << 16) | (g << 8) | b;
+      }
+      if (first >= 0) {
+        left = Math.min(left, first);
+        right = Math.max(right, last);
+        top = Math.min(top, y);
+        bottom = y;
+      }
     }
+    if (before == null) {
+      return new int[] {0, 0, width, height};
+    }
+    return right < 0 ? new int[] {0, 0, 0, 0} : new int[] {left, top, right - left + 1, bottom - top + 1};
   }
 
   static int[] pixels(BufferedImage image) {

@@ -16,20 +16,35 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.ThreadFactory;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * Host-only: the frames of one scenario on their way into its GIF and its contact sheet
  * while the next frames render. Encoding threads lay each read-back frame over the app,
- * encode it as a GIF frame and make its small copy; one writer thread appends the
- * frames to the GIF in order. A fixed set of read-back buffers bounds the frames in
- * flight: rendering waits for a free one, so memory stays flat however long the
- * scenario and whatever the view size.
+ * encode what changed since the frame before as a GIF frame and make its small copy;
+ * one writer thread appends the frames to the GIF in order. A fixed set of read-back
+ * buffers bounds the frames in flight: each is free again once its frame and the next
+ * have been encoded, rendering waits for a free one, so memory stays flat however long
+ * the scenario and whatever the view size.
  */
 final class FrameStream implements AutoCloseable {
   private record Encoded(byte[] gifFrame, BufferedImage small) {}
 
   /** What each encoding thread reuses from frame to frame. */
-  private record Scratch(int[] rgb, byte[] indices) {}
+  private record Scratch(int[] rgb, byte[] changed) {}
+
+  /**
+   * A read-back frame, used by its own encoding and by those of the two frames after it:
+   * its buffer is free again when all three are done.
+   */
+  private static final class Held {
+    final byte[] rgba;
+    private final AtomicInteger users = new AtomicInteger(3);
+
+    Held(byte[] rgba) {
+      this.rgba = rgba;
+    }
+  }
 
   /**
    * The threads and the buffers of every scenario of a run, made once: a scenario
@@ -43,13 +58,20 @@ final class FrameStream implements AutoCloseable {
     private final ThreadLocal<Scratch> scratch;
     private final BlockingQueue<byte[]> freeBuffers;
 
+    void release(Held frame) {
+      if (frame != null && frame.users.decrementAndGet() == 0) {
+        freeBuffers.add(frame.rgba);
+      }
+    }
+
     Workers(int width, int height, int encoderThreads) {
       this.width = width;
       this.height = height;
       this.encoders = Executors.newFixedThreadPool(encoderThreads, daemon("GifEncoder"));
       this.scratch = ThreadLocal.withInitial(() -> new Scratch(new int[width * height], new byte[width * height]));
-      // Enough buffers to keep every encoder busy while the GL thread renders the next ones.
-      int buffers = encoderThreads + 2;
+      // Enough buffers to keep every encoder busy, each with the two frames before its
+      // own, while the GL thread renders the next one.
+      int buffers = encoderThreads + 3;
       this.freeBuffers = new ArrayBlockingQueue<>(buffers);
       for (int i = 0; i < buffers; i++) {
         freeBuffers.add(new byte[width * height * 4]);
@@ -78,6 +100,9 @@ final class FrameStream implements AutoCloseable {
   private final ContactSheet sheet;
   private final Future<?> gifWritten;
   private int added; // GL thread only
+  // GL thread only: the frames added last and before it, until the next two hold them.
+  private Held last;
+  private Held beforeLast;
   private boolean ended;
 
   /**
@@ -124,12 +149,27 @@ final class FrameStream implements AutoCloseable {
       throw new IllegalStateException("the GIF is already complete");
     }
     int index = added++;
-    inOrder.add(workers.encoders.submit(() -> encode(frame.rgba(), index)));
+    Held earlier = beforeLast;
+    Held before = last;
+    Held now = new Held(frame.rgba());
+    beforeLast = before;
+    last = now;
+    inOrder.add(workers.encoders.submit(() -> encode(now, before, earlier, index)));
+  }
+
+  // The last two frames have no frames after them to wait for.
+  private void releaseLast() {
+    workers.release(last);
+    workers.release(last);
+    workers.release(beforeLast);
+    last = null;
+    beforeLast = null;
   }
 
   /** Waits for the GIF to be complete, then writes the contact sheet. */
   void finish(Path contactSheet) throws IOException {
     ended = true;
+    releaseLast();
     inOrder.add(END);
     awaitGif();
     FrameImages.writePng(contactSheet, sheet.sheet(4));
@@ -154,6 +194,7 @@ final class FrameStream implements AutoCloseable {
   public void close() {
     if (!ended) {
       ended = true;
+      releaseLast();
       inOrder.add(ABORTED);
       try {
         awaitGif();
@@ -163,15 +204,25 @@ final class FrameStream implements AutoCloseable {
     }
   }
 
-  private Encoded encode(byte[] rgba, int index) {
+  /**
+   * A pixel is written in the frame in which it changes and once more in the next: the
+   * palette of a frame in motion is crowded, and a pixel that then rests would keep its
+   * colour from there (measured over the six default scenarios: a mean error of 0.19
+   * instead of 0.22 per channel, for files 1.5% larger).
+   */
+  private Encoded encode(Held now, Held before, Held earlier, int index) {
     Scratch s = workers.scratch.get();
+    int[] box;
     try {
-      FrameImages.over(rgba, under, s.rgb());
+      box = FrameImages.over(now.rgba, before == null ? null : before.rgba, earlier == null ? null : earlier.rgba,
+          under, s.rgb(), s.changed(), width, height);
     } finally {
-      workers.freeBuffers.add(rgba);
+      workers.release(earlier);
+      workers.release(before);
+      workers.release(now);
     }
-    byte[] gifFrame = GifFrames.encodeFrame(s.rgb(), width, height,
-        GifFrames.delayCentiseconds(index, framesPerSecond), s.indices());
+    byte[] gifFrame = GifFrames.encodeFrame(s.rgb(), width, box, before == null ? null : s.changed(),
+        GifFrames.delayCentiseconds(index, framesPerSecond), s.changed());
     return new Encoded(gifFrame, FrameImages.small(s.rgb(), width, height, smallWidth, smallHeight));
   }
 

@@ -9,14 +9,16 @@ import java.util.Arrays;
 import java.util.List;
 
 /**
- * Host-only: an animated GIF written frame by frame. Each frame is encoded on its own
- * (its own palette, its own compressed pixels), so frames can be encoded on several
+ * Host-only: an animated GIF written frame by frame. Each frame after the first is only
+ * the rectangle of the pixels it writes (those that changed: see FrameImages.over), drawn
+ * over the frame before, with its own palette of those pixels and every other pixel of
+ * the rectangle transparent. A frame depends only on its own pixels and on those of the
+ * frames before it, never on how they were encoded, so frames can be encoded on several
  * threads at once and written in order as they come; the result depends only on the
  * pixels, never on the threads.
  */
 final class GifFrames {
   private static final int PALETTE_SIZE = 256;
-  private static final int MIN_CODE_SIZE = 8; // 256 colours
   private static final int MAX_CODE = 4095; // 12-bit codes
 
   private GifFrames() {}
@@ -50,44 +52,82 @@ final class GifFrames {
   }
 
   /**
-   * One frame of opaque 0xRRGGBB pixels, shown for delayCentiseconds: its control
-   * extension, image descriptor, palette and compressed pixels. `indices` is scratch
-   * space of at least rgb.length bytes.
+   * One frame shown for delayCentiseconds, as the part of the screen that changed: its
+   * control extension, image descriptor, palette and compressed pixels. `rgb` holds the
+   * whole frame's opaque 0xRRGGBB pixels (width per row); `changed` (one byte per pixel
+   * of the frame) is non-zero for the pixels to write, and `box` (left, top, width, height)
+   * their bounding box; `changed` is null for a frame that stands alone (the first),
+   * written whole. The frame keeps the one before under it and leaves the other pixels of
+   * the box transparent, so the decoder shows exactly what the frames' palettes give.
+   *
+   * <p>`indices` is scratch space of a frame's pixels; it may be `changed` itself, which
+   * is overwritten only behind where it is read (a pixel's place in the box is never past
+   * its place in the frame), so that a thread needs no second frame-sized array.
    */
-  static byte[] encodeFrame(int[] rgb, int width, int height, int delayCentiseconds, byte[] indices) {
-    ByteArrayOutputStream out = new ByteArrayOutputStream(rgb.length / 8 + 1024);
+  static byte[] encodeFrame(int[] rgb, int width, int[] box, byte[] changed, int delayCentiseconds, byte[] indices) {
+    int left = box[0];
+    int top = box[1];
+    int boxWidth = box[2];
+    int boxHeight = box[3];
+    boolean keepsUnder = changed != null;
+    boolean still = boxWidth == 0 || boxHeight == 0;
+    if (still) {
+      // Nothing changed: one transparent pixel holds the delay.
+      left = 0;
+      top = 0;
+      boxWidth = 1;
+      boxHeight = 1;
+    }
+    Palette palette = still ? Palette.NONE
+        : Palette.of(rgb, width, left, top, boxWidth, boxHeight, changed, keepsUnder ? PALETTE_SIZE - 1 : PALETTE_SIZE);
+    int colours = palette.colours().length;
+    int transparent = colours; // the index after the colours
+    int bits = 1;
+    while (1 << bits < colours + (keepsUnder ? 1 : 0)) {
+      bits++;
+    }
+    int at = 0;
+    for (int y = top; y < top + boxHeight; y++) {
+      for (int i = y * width + left, end = i + boxWidth; i < end; i++) {
+        indices[at++] = still || keepsUnder && changed[i] == 0 ? (byte) transparent : palette.index(rgb[i]);
+      }
+    }
+    ByteArrayOutputStream out = new ByteArrayOutputStream(at / 4 + 64);
     out.write(0x21);
     out.write(0xF9);
     out.write(4);
-    out.write(0x04); // keep this frame in place under the next one
+    out.write(keepsUnder ? 0x05 : 0x04); // keep this frame under the next one; a transparent index
     writeShort(out, delayCentiseconds);
-    out.write(0); // no transparent colour
+    out.write(keepsUnder ? transparent : 0);
     out.write(0);
     out.write(0x2C);
-    writeShort(out, 0);
-    writeShort(out, 0);
-    writeShort(out, width);
-    writeShort(out, height);
-    out.write(0x80 | 7); // a local colour table of 2^(7+1) entries
-    int[] palette = Palette.quantize(rgb, indices);
-    for (int i = 0; i < PALETTE_SIZE; i++) {
-      int colour = i < palette.length ? palette[i] : 0;
+    writeShort(out, left);
+    writeShort(out, top);
+    writeShort(out, boxWidth);
+    writeShort(out, boxHeight);
+    out.write(0x80 | (bits - 1)); // a local colour table of 2^bits entries
+    for (int i = 0; i < 1 << bits; i++) {
+      int colour = i < colours ? palette.colours()[i] : 0;
       out.write(colour >> 16 & 0xff);
       out.write(colour >> 8 & 0xff);
       out.write(colour & 0xff);
     }
-    out.write(MIN_CODE_SIZE);
-    writeSubBlocks(out, compress(indices, rgb.length));
+    int codeSize = Math.max(2, bits);
+    out.write(codeSize);
+    writeSubBlocks(out, compress(indices, at, codeSize));
     out.write(0);
     return out.toByteArray();
   }
 
-  /** LZW of the first `count` indices, codes packed from the least significant bit. */
-  static byte[] compress(byte[] indices, int count) {
-    final int clear = 1 << MIN_CODE_SIZE;
+  /**
+   * LZW of the first `count` indices, each below 2^minCodeSize, codes packed from the least
+   * significant bit.
+   */
+  static byte[] compress(byte[] indices, int count, int minCodeSize) {
+    final int clear = 1 << minCodeSize;
     BitWriter bits = new BitWriter(count / 2 + 16);
     Dictionary dictionary = new Dictionary();
-    int codeSize = MIN_CODE_SIZE + 1;
+    int codeSize = minCodeSize + 1;
     int lastCode = clear + 1; // the end code; new strings get the codes after it
     bits.write(clear, codeSize);
     int current = indices[0] & 0xff;
@@ -107,7 +147,7 @@ final class GifFrames {
         // The table is full: start again, as the decoder will on reading the clear code.
         bits.write(clear, codeSize);
         dictionary.clear();
-        codeSize = MIN_CODE_SIZE + 1;
+        codeSize = minCodeSize + 1;
         lastCode = clear + 1;
       }
       current = next;
@@ -213,30 +253,61 @@ final class GifFrames {
    * 15-bit colours: flat areas (the app's background, the card) keep their exact colour,
    * gradients get the rest of the palette.
    */
-  static final class Palette {
+  record Palette(int[] colours, short[] binIndex) {
     private static final int BINS = 1 << 15;
+    static final Palette NONE = new Palette(new int[0], new short[0]);
 
-    private Palette() {}
+    /** The palette index of a pixel of the colours it was made of. */
+    byte index(int pixel) {
+      return (byte) binIndex[bin(pixel)];
+    }
 
-    /** The palette of the pixels; writes each pixel's palette index into indices. */
-    static int[] quantize(int[] rgb, byte[] indices) {
+    /**
+     * The palette, of at most `colours` colours, of the pixels of a rectangle of rgb (width
+     * per row) for which `only` is non-zero, or of all of them when `only` is null.
+     */
+    static Palette of(int[] rgb, int width, int left, int top, int boxWidth, int boxHeight, byte[] only,
+        int colours) {
       int[] count = new int[BINS];
       long[] sumR = new long[BINS];
       long[] sumG = new long[BINS];
       long[] sumB = new long[BINS];
-      for (int pixel : rgb) {
-        int bin = bin(pixel);
-        count[bin]++;
-        sumR[bin] += pixel >> 16 & 0xff;
-        sumG[bin] += pixel >> 8 & 0xff;
-        sumB[bin] += pixel & 0xff;
+      // Each bin's most common exact colour: a candidate by majority vote, then its count.
+      int[] common = new int[BINS];
+      int[] votes = new int[BINS];
+      for (int y = top; y < top + boxHeight; y++) {
+        for (int i = y * width + left, end = i + boxWidth; i < end; i++) {
+          if (only != null && only[i] == 0) {
+            continue;
+          }
+          int pixel = rgb[i];
+          int bin = bin(pixel);
+          count[bin]++;
+          sumR[bin] += pixel >> 16 & 0xff;
+          sumG[bin] += pixel >> 8 & 0xff;
+          sumB[bin] += pixel & 0xff;
+          if (votes[bin] == 0) {
+            common[bin] = pixel;
+            votes[bin] = 1;
+          } else {
+            votes[bin] += common[bin] == pixel ? 1 : -1;
+          }
+        }
+      }
+      Arrays.fill(votes, 0);
+      for (int y = top; y < top + boxHeight; y++) {
+        for (int i = y * width + left, end = i + boxWidth; i < end; i++) {
+          if ((only == null || only[i] != 0) && common[bin(rgb[i])] == rgb[i]) {
+            votes[bin(rgb[i])]++;
+          }
+        }
       }
       List<Box> boxes = new ArrayList<>();
       Box all = new Box(0, 31, 0, 31, 0, 31).shrink(count);
       if (all != null) {
         boxes.add(all);
       }
-      while (boxes.size() < PALETTE_SIZE) {
+      while (boxes.size() < colours) {
         Box widest = null;
         for (Box box : boxes) {
           if (box.canSplit() && (widest == null || box.priority() > widest.priority())) {
@@ -254,12 +325,9 @@ final class GifFrames {
       int[] palette = new int[boxes.size()];
       short[] binIndex = new short[BINS];
       for (int i = 0; i < boxes.size(); i++) {
-        palette[i] = boxes.get(i).fill(count, sumR, sumG, sumB, binIndex, i);
+        palette[i] = boxes.get(i).fill(count, sumR, sumG, sumB, common, votes, binIndex, i);
       }
-      for (int i = 0; i < rgb.length; i++) {
-        indices[i] = (byte) binIndex[bin(rgb[i])];
-      }
-      return palette;
+      return new Palette(palette, binIndex);
     }
 
     private static int bin(int pixel) {
@@ -353,9 +421,16 @@ final class GifFrames {
         };
       }
 
-      /** The mean colour of the box's pixels; marks its bins with the palette index. */
-      int fill(int[] count, long[] sumR, long[] sumG, long[] sumB, short[] binIndex, int index) {
+      /**
+       * The colour of the box's pixels: one exact colour that at least half of them have
+       * (a flat area stays exact, whatever shades share its bins), else their mean. Marks
+       * the box's bins with the palette index.
+       */
+      int fill(int[] count, long[] sumR, long[] sumG, long[] sumB, int[] common, int[] votes, short[] binIndex,
+          int index) {
         long r = 0, g = 0, b = 0;
+        int mostVotes = 0;
+        int most = 0;
         for (int ri = r0; ri <= r1; ri++) {
           for (int gi = g0; gi <= g1; gi++) {
             for (int bi = b0; bi <= b1; bi++) {
@@ -364,8 +439,15 @@ final class GifFrames {
               g += sumG[bin];
               b += sumB[bin];
               binIndex[bin] = (short) index;
+              if (votes[bin] > mostVotes) {
+                mostVotes = votes[bin];
+                most = common[bin];
+              }
             }
           }
+        }
+        if (2L * mostVotes >= pixels) {
+          return most;
         }
         long half = pixels / 2;
         return (int) ((r + half) / pixels) << 16 | (int) ((g + half) / pixels) << 8 | (int) ((b + half) / pixels);

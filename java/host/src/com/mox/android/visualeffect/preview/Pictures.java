@@ -15,6 +15,7 @@ import java.util.Locale;
 import java.util.Optional;
 import java.util.zip.CRC32;
 import javax.imageio.ImageIO;
+import javax.imageio.ImageReadParam;
 import javax.imageio.ImageReader;
 import javax.imageio.stream.ImageInputStream;
 
@@ -27,6 +28,9 @@ import javax.imageio.stream.ImageInputStream;
 final class Pictures {
   private static final int PNG_SIGNATURE = 8;
 
+  /** The longest side of a picture as it is read; a larger one is read subsampled. */
+  static final int MAX_SIDE = 2 * Preview.PICTURE_SIDE;
+
   /** The picture cannot be used; the message says why, naming the file. */
   static final class Refused extends Exception {
     Refused(String message) {
@@ -38,7 +42,7 @@ final class Pictures {
 
   static BufferedImage read(Path file) throws Refused {
     if (!Files.exists(file)) {
-      throw new Refused("cannot read " + file + ": there is no such file");
+      throw new Refused("cannot read " + file + ": " + FileReasons.unreachable(file));
     }
     if (!Files.isRegularFile(file)) {
       throw new Refused("cannot read " + file + ": it is not a file");
@@ -53,25 +57,40 @@ final class Pictures {
       if (!List.of("png", "jpeg", "jpg").contains(format)) {
         throw new Refused(file + " is a " + format.toUpperCase(Locale.ROOT) + " picture, not a PNG or JPEG");
       }
+      if (format.equals("png")) {
+        checkPngChunks(file);
+      }
       List<String> warnings = new ArrayList<>();
       reader.addIIOReadWarningListener((source, warning) -> warnings.add(warning));
       BufferedImage image;
       try {
         reader.setInput(in, true, true);
-        image = reader.read(0);
+        image = reader.read(0, subsampled(reader));
       } finally {
         reader.dispose();
       }
       if (!warnings.isEmpty()) {
         throw new Refused(file + " is damaged or incomplete: " + warnings.get(0));
       }
-      if (format.equals("png")) {
-        checkPngChunks(file);
-      }
       return image;
     } catch (IOException | IllegalArgumentException e) {
       throw new Refused(file + " is damaged or incomplete: " + e.getMessage());
     }
+  }
+
+  /**
+   * Reads every n-th pixel of every n-th row of a picture whose longer side is above
+   * MAX_SIDE, so that any picture fits the tool's heap: its bitmap is scaled down to at
+   * most half of that anyway.
+   */
+  private static ImageReadParam subsampled(ImageReader reader) throws IOException {
+    ImageReadParam param = reader.getDefaultReadParam();
+    int longer = Math.max(reader.getWidth(0), reader.getHeight(0));
+    int step = (longer + MAX_SIDE - 1) / MAX_SIDE;
+    if (step > 1) {
+      param.setSourceSubsampling(step, step, 0, 0);
+    }
+    return param;
   }
 
   /**
@@ -97,6 +116,7 @@ final class Pictures {
   /** Every chunk whole and with its checksum right, the last one the end chunk. */
   private static void checkPngChunks(Path file) throws IOException, Refused {
     long left = Files.size(file) - PNG_SIGNATURE;
+    byte[] piece = new byte[1 << 16];
     try (DataInputStream in = new DataInputStream(new BufferedInputStream(Files.newInputStream(file)))) {
       in.skipNBytes(PNG_SIGNATURE);
       for (;;) {
@@ -105,15 +125,21 @@ final class Pictures {
         if (left < 0) {
           throw new EOFException();
         }
-        byte[] typeAndData = new byte[(int) (4 + length)];
-        in.readFully(typeAndData);
+        in.readFully(piece, 0, 4);
+        String type = new String(piece, 0, 4, StandardCharsets.US_ASCII);
         CRC32 crc = new CRC32();
-        crc.update(typeAndData);
-        if ((int) crc.getValue() != in.readInt()) {
-          throw new Refused(file + " is damaged: the checksum of its "
-              + new String(typeAndData, 0, 4, StandardCharsets.US_ASCII) + " chunk is wrong");
+        crc.update(piece, 0, 4);
+        // A chunk may be as large as the file: its checksum is taken piece by piece.
+        for (long unread = length; unread > 0;) {
+          int n = (int) Math.min(piece.length, unread);
+          in.readFully(piece, 0, n);
+          crc.update(piece, 0, n);
+          unread -= n;
         }
-        if (new String(typeAndData, 0, 4, StandardCharsets.US_ASCII).equals("IEND")) {
+        if ((int) crc.getValue() != in.readInt()) {
+          throw new Refused(file + " is damaged: the checksum of its " + type + " chunk is wrong");
+        }
+        if (type.equals("IEND")) {
           return;
         }
       }

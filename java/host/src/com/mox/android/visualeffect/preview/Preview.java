@@ -39,14 +39,15 @@ public final class Preview {
                            width and keeps its own shape (default: a built-in note card)
         --size WxH         view size in pixels, each side 16 to 2048 (default 360x640)
         --rect L,T,W,H     the deleted row in fractions of the view: left, top, width and
-                           height, W and H above 0 (default 0.04,0.35,0.92,0.11)
+                           height, L and T from -4 to 4, W and H above 0 and at most 4
+                           (default 0.04,0.35,0.92,0.11)
         --fps N            frames per second, a whole number from 1 to 100 (default 30)
         --duration S       seconds of the delete or of the crumple, above 0 and at most 30
                            (default 0.8)
         --drop-time S      time scale of the fall in seconds, above 0 and at most 30
                            (default 0.8)
-        --flick X,Y        the flick of the flick scenario, y up, finite numbers
-                           (default 1.0,0.6)
+        --flick X,Y        the flick of the flick scenario in view sizes per second, y up,
+                           each from -100 to 100 (default 1.0,0.6)
         --out DIR          output folder, created when missing (default preview-out)
         --stats            after each scenario: its wall time, the time of rendering and
                            reading back its frames alone, and the tool's peak memory
@@ -55,6 +56,15 @@ public final class Preview {
       """;
 
   static final String DEFAULT_RECT = "0.04,0.35,0.92,0.11";
+
+  /** The item's rectangle lies within this many view sizes of the view's origin. */
+  static final float MAX_RECT = 4f;
+
+  /** The flick's components at most, in view sizes per second: far beyond any finger. */
+  static final float MAX_FLICK = 100f;
+
+  /** The longer side of the item's bitmap at most, as the renderer is handed it. */
+  static final int PICTURE_SIDE = 1024;
 
   /** Frames in each contact sheet. */
   static final int SHEET_FRAMES = 8;
@@ -76,6 +86,16 @@ public final class Preview {
 
   /** The whole tool; returns the exit status (0 done, 1 failed, 2 bad command line). */
   static int run(String[] args, PrintStream out, PrintStream err) {
+    try {
+      return runTool(args, out, err);
+    } catch (OutOfMemoryError e) {
+      err.println("preview: out of memory: the tool's heap of " + Runtime.getRuntime().maxMemory() / (1 << 20)
+          + " MB does not hold this run; try a smaller --size");
+      return 1;
+    }
+  }
+
+  private static int runTool(String[] args, PrintStream out, PrintStream err) {
     System.setProperty("java.awt.headless", "true");
     Options options;
     try {
@@ -111,7 +131,7 @@ public final class Preview {
       return 0;
     } catch (IOException | UncheckedIOException e) {
       IOException cause = e instanceof UncheckedIOException unchecked ? unchecked.getCause() : (IOException) e;
-      err.println("preview: could not write into " + options.out() + ": " + OutputFolder.plain(cause));
+      err.println("preview: could not write into " + options.out() + ": " + FileReasons.plain(cause));
       return 1;
     } catch (RuntimeException | LinkageError e) {
       err.println("preview: failed: " + e);
@@ -127,10 +147,13 @@ public final class Preview {
     HostLog.capture(false); // the library's lines would drown the progress
     ListLayout layout = ListLayout.of(options, picture);
     float[] r = layout.item();
+    // The card is drawn no larger than its bitmap, however large the item.
+    double fit = Math.min(1.0, PICTURE_SIDE / (double) Math.max(layout.itemWidth(), layout.itemHeight()));
     BufferedImage item = picture != null ? picture
-        : SamplePictures.noteCard(layout.itemWidth(), layout.itemHeight(), SamplePictures.DELETED_NOTE);
+        : SamplePictures.noteCard(Math.max(1, (int) Math.round(layout.itemWidth() * fit)),
+            Math.max(1, (int) Math.round(layout.itemHeight() * fit)), SamplePictures.DELETED_NOTE);
     BufferedImage background = SamplePictures.appBackground(options.width(), options.height(), layout);
-    Bitmap front = SamplePictures.toBitmap(item, 1024);
+    Bitmap front = SamplePictures.toBitmap(item, PICTURE_SIDE);
     Bitmap shadow = SamplePictures.toBitmap(SamplePictures.shadow(128), 128);
 
     int[] under = FrameImages.pixels(background);
@@ -138,6 +161,7 @@ public final class Preview {
     List<Result> results = new ArrayList<>();
     try (FrameDriver driver = FrameDriver.ofRenderer(options.width(), options.height());
         FrameStream.Workers workers = new FrameStream.Workers(options.width(), options.height(), encoderThreads())) {
+      driver.setBottomRowFirst(true); // the encoders lay the rows over the app in their order
       driver.renderer().setPaper(front, null);
       driver.renderer().setShadow(shadow);
       for (Scenario scenario : options.scenarios()) {
@@ -318,8 +342,11 @@ public final class Preview {
       throw new UsageException("--size: each side must be 16 to 2048 pixels");
     }
     float[] rect = floats(given.getOrDefault("--rect", DEFAULT_RECT), 4, "--rect", "L,T,W,H");
-    if (!(rect[2] > 0 && rect[3] > 0)) {
-      throw new UsageException("--rect: width and height must be above 0");
+    if (!(rect[2] > 0 && rect[3] > 0 && rect[2] <= MAX_RECT && rect[3] <= MAX_RECT)) {
+      throw new UsageException("--rect: width and height must be above 0 and at most " + (int) MAX_RECT);
+    }
+    if (Math.abs(rect[0]) > MAX_RECT || Math.abs(rect[1]) > MAX_RECT) {
+      throw new UsageException("--rect: left and top must be from -" + (int) MAX_RECT + " to " + (int) MAX_RECT);
     }
     int fps = ints(given.getOrDefault("--fps", "30"), ",", 1, "--fps", "a whole number")[0];
     if (fps < 1 || fps > 100) {
@@ -328,6 +355,9 @@ public final class Preview {
     float duration = seconds(given.getOrDefault("--duration", "0.8"), "--duration");
     float dropTime = seconds(given.getOrDefault("--drop-time", "0.8"), "--drop-time");
     float[] flick = floats(given.getOrDefault("--flick", "1.0,0.6"), 2, "--flick", "X,Y");
+    if (Math.abs(flick[0]) > MAX_FLICK || Math.abs(flick[1]) > MAX_FLICK) {
+      throw new UsageException("--flick: X and Y must be from -" + (int) MAX_FLICK + " to " + (int) MAX_FLICK);
+    }
     Path picture = given.containsKey("--picture") ? Path.of(given.get("--picture")) : null;
     Path out = Path.of(given.getOrDefault("--out", "preview-out"));
     return new Options(scenarios, picture, size[0], size[1], rect, fps, duration, dropTime, flick[0], flick[1],
