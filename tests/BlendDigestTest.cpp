@@ -72,7 +72,7 @@ TEST(BlendDigest, EverySetAtEveryFractionGivesTheBitsOfX8664) {
     // The arrays belong to the test.
     effect.vtxPosition = effect.vtxNormal = effect.vtxTexCoord = nullptr;
   }
-  EXPECT_EQ(digest.value(), 0xdcaba3a76209112aull) << "digest 0x" << std::hex << digest.value();
+  EXPECT_EQ(digest.value(), 0x5398ae77f0acc730ull) << "digest 0x" << std::hex << digest.value();
 }
 
 }  // namespace

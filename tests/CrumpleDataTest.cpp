@@ -375,6 +375,29 @@ TEST(CrumpleData, Keyframe0FlatAndShifted) {
   EXPECT_NEAR(vtx_t_g0[241], 0.049999, 1e-6);
 }
 
+// The last keyframe of the gesture sets puts these vertices where the data's description
+// says they end.
+TEST(CrumpleData, LastKeyframeRows) {
+  struct Row {
+    const SetView* set;
+    int vertex;
+    V3 at;
+  };
+  const Row rows[] = {
+      {&g0(), 0, {0.337368, -0.013012, 0.181471}},
+      {&g0(), 59, {0.003007, -0.419472, 0.013958}},
+      {&g0(), 120, {0.289965, -0.026690, 0.274693}},
+      {&g1(), 0, {0.194170, 0.477411, 0.402817}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.set->name) + " vertex " + std::to_string(r.vertex));
+    const V3 p = pos(*r.set, r.set->K - 1, r.vertex);
+    EXPECT_NEAR(p.x, r.at.x, 1e-4);
+    EXPECT_NEAR(p.y, r.at.y, 1e-4);
+    EXPECT_NEAR(p.z, r.at.z, 1e-4);
+  }
+}
+
 TEST(CrumpleData, Keyframe0OfN) {
   for (int v = 0; v < V; ++v) {
     const V3 p = pos(nSet(), 0, v), q = pos(g0(), 0, v), n = nrm(nSet(), 0, v);

@@ -21,7 +21,9 @@
 //  - g0 and g1: a paper simulation (tools/CrumpleSim.h) whose container follows the box
 //    table, so each snapshot already spans its box; a per-axis affine map then takes up the
 //    last fraction of a percent (an affine map with positive scales keeps a sheet free of
-//    self-intersection).
+//    self-intersection). Its hands turn the closing ball so that the vertices whose last
+//    places the description gives (g0's 0, 59 and 120, g1's 0) come there, and hold them;
+//    the last keyframe then sets them exactly, with the paper around them.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -30,9 +32,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/CrumpleData.h"
@@ -75,6 +79,16 @@ const Box3 kG1Boxes[kGestureK] = {
     {{-0.6982, -0.7553, -0.2412}, {0.6891, 0.6862, 0.7117}},
     {{-0.6130, -0.6829, -0.2195}, {0.6465, 0.6331, 0.7026}},
     {{-0.5247, -0.6600, -0.2113}, {0.6354, 0.6139, 0.6585}},
+};
+// Where some vertices are in the last keyframe of the gesture sets (stored values, without
+// the shift), as the data's description gives them.
+const tools::SimParams::Pin kG0LastRows[] = {
+    {0, {0.337368, -0.013012, 0.181471}},
+    {59, {0.003007, -0.419472, 0.013958}},
+    {120, {0.289965, -0.026690, 0.274693}},
+};
+const tools::SimParams::Pin kG1LastRows[] = {
+    {0, {0.194170, 0.477411, 0.402817}},
 };
 const Box3 kNBoxes[kDeleteK] = {
     {{-1.0023, -1.0085, 0}, {0.9977, 0.9915, 0}},
@@ -302,6 +316,8 @@ struct Set {
   std::vector<std::vector<Vec3>> n;  // K x V
   const Box3* boxes = nullptr;
   bool paper = false;  // held to the goals of paper (the gesture sets)
+  // Per pinned vertex: where the simulation left it in the last keyframe, from its place.
+  std::vector<std::pair<int, Vec3>> leftFromPlace;
 };
 
 // Rounds a keyframe to float precision (what is stored), so every check sees the stored data.
@@ -336,6 +352,27 @@ void fitToBox(std::vector<Vec3>& p, const Box3& b) {
     }
     const double s = (b.hi[c] - b.lo[c]) / (hi - lo);
     for (auto& q : p) q[c] = b.lo[c] + (q[c] - lo) * s;
+  }
+}
+
+// The simulation leaves each pinned vertex a little short of its place; the last keyframe
+// takes it there exactly, and the paper around it along, less the farther from it in the
+// material (over a wide patch, so that no edge changes more than a little). The patches of
+// close pins overlap, so the moves are repeated until every pin is in place.
+void placePins(std::vector<Vec3>& p, const std::vector<tools::SimParams::Pin>& pins,
+               const std::vector<Vec3>& flat) {
+  const double radius = 0.3;  // of the patch moved with a pin, in the material (model units)
+  for (int round = 0; round < 50; ++round) {
+    double off = 0;
+    for (const auto& pin : pins) {
+      const Vec3 d = pin.last - p[pin.vertex];
+      off = std::max(off, norm(d));
+      for (int v = 0; v < kV; ++v) {
+        const double t = 1 - norm(flat[v] - flat[pin.vertex]) / radius;
+        if (t > 0) p[v] += d * (t * t * (3 - 2 * t));
+      }
+    }
+    if (off < 1e-9) return;
   }
 }
 
@@ -509,6 +546,10 @@ Set simulateGesture(const std::string& name, const Box3* boxes, const tools::Sim
         (*fitOff)[k] = std::max((*fitOff)[k], std::fabs((boxes[k].hi[c] - boxes[k].lo[c]) / (hi - lo) - 1));
     }
     fitToBox(raw[k], boxes[k]);
+    if (k == kGestureK - 1) {
+      for (const auto& pin : prm.pins) s.leftFromPlace.push_back({pin.vertex, raw[k][pin.vertex] - pin.last});
+      placePins(raw[k], prm.pins, flat);
+    }
     roundToFloat(raw[k]);
     s.p.push_back(raw[k]);
   }
@@ -525,11 +566,12 @@ Sets simulate(const Mesh& mesh) {
   Sets sets;
   sets.all.resize(4);
   // g0 and g1 simulate side by side, one thread each; each run is deterministic on its own.
-  std::thread g1([&] {
-    sets.all[1] =
-        simulateGesture("g1", kG1Boxes, tools::SimParams::looseBall(), flat, mesh.tri, &sets.fitOff[1]);
-  });
-  sets.all[0] = simulateGesture("g0", kG0Boxes, tools::SimParams::ball(), flat, mesh.tri, &sets.fitOff[0]);
+  tools::SimParams ball = tools::SimParams::ball(), looseBall = tools::SimParams::looseBall();
+  ball.pins.assign(std::begin(kG0LastRows), std::end(kG0LastRows));
+  looseBall.pins.assign(std::begin(kG1LastRows), std::end(kG1LastRows));
+  std::thread g1(
+      [&] { sets.all[1] = simulateGesture("g1", kG1Boxes, looseBall, flat, mesh.tri, &sets.fitOff[1]); });
+  sets.all[0] = simulateGesture("g0", kG0Boxes, ball, flat, mesh.tri, &sets.fitOff[0]);
   g1.join();
   sets.all[2] = buildN(mesh, flat);
   sets.all[3] = buildMemo(flat);
@@ -601,6 +643,11 @@ bool check(const Sets& sets, const Mesh& mesh) {
       if (std::getenv("DV_GEN_DIAG"))
         printIntersectionSpread(measure.intersectingPairs(s.p[k]), s.p[0], mesh.tri);
     }
+    for (auto& [v, off] : s.leftFromPlace)
+      std::printf(
+          "      vertex %d: the simulation left it %.6f from its place in the last keyframe (%+.6f %+.6f "
+          "%+.6f)\n",
+          v, norm(off), off.x, off.y, off.z);
   }
   std::printf(
       "(box dev: largest distance of the bounding box from the table; fit: largest |scale - 1| of the\n"

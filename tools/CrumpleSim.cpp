@@ -26,7 +26,8 @@ SimParams SimParams::ball() {
   p.bendStiffness = 0.4;
   p.settleIterations = 4;
   p.afterIterations = 2;
-  p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0003, 0.0003, 0.0003};
+  p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0003, 0.0008, 0.0008};  // fast enough to close while it turns
+  p.carefulLevels = 4;
   return p;
 }
 
@@ -40,6 +41,8 @@ SimParams SimParams::looseBall() {
   p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0015, 0.0015, 0.0015};
   p.closeAngle = {0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.4, 0.4, 0.8};
   p.untangleEvery = 20;
+  p.turnRate = 0.0015;
+  p.holdSpeed = 0.0002;
   return p;
 }
 
@@ -219,8 +222,11 @@ void closestSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3&
 
 class Sheet {
  public:
-  Sheet(const std::vector<Vec3>& rest, const std::vector<uint16_t>& tri, const SimParams& prm)
+  // last: the last target box, to which the pins' places are relative.
+  Sheet(const std::vector<Vec3>& rest, const std::vector<uint16_t>& tri, const SimParams& prm,
+        const Box3& last)
       : prm_(prm),
+        last_(last),
         rest_(rest),
         tri_(tri),
         n_(static_cast<int>(rest.size())),
@@ -285,6 +291,8 @@ class Sheet {
       }
     for (auto& l : exEE_) std::sort(l.begin(), l.end());
     for (int c = 0; c < 3; ++c) fit_[c] = 1.0;
+    held_.assign(n_, 0);
+    for (auto& pin : prm.pins) held_[pin.vertex] = 1;
   }
 
   void addNoise(Rng& rng) {
@@ -345,6 +353,9 @@ class Sheet {
     double close = 0;       // speed of folding paper over the gaps (model units per step)
     double closeAngle = 0;  // of the paper folded toward a gap (radians)
     int careful = 0;        // level of care against layers passing through (SimParams::carefulLevels)
+    bool turn = false;      // turn the ball toward where the pinned vertices belong
+    bool hold = false;      // hold the pinned vertices and draw them to where they belong
+    double pinShare = 0;    // how far along their ways the pinned vertices belong (0 to 1)
   };
 
   void step(const Container& target, const Hands& hands) {
@@ -352,11 +363,15 @@ class Sheet {
     // extent matches the box (the sheet presses on the walls that squeeze it).
     Container box = target;
     for (int c = 0; c < 3; ++c) box.a[c] = target.a[c] * fit_[c];
+    const double care = 1.0 / (1 << hands.careful);  // the hands slow down too
+    if (hands.turn) turnToPins(hands.pinShare, care);
     for (int i = 0; i < n_; ++i) {
       const Vec3 v = (x_[i] - prev_[i]) * prm_.damping;
       prev_[i] = x_[i];
       x_[i] += v;
     }
+    holding_ = hands.hold;
+    if (hands.hold) drawPins(hands.pinShare, care);
     if (hands.droop) droop(target);
     if (hands.pull) pullToBox(target, hands.droop);
     if (hands.close > 0) closeGaps(hands.close, hands.closeAngle);
@@ -366,7 +381,7 @@ class Sheet {
       solveBends();
     }
     for (int it = 0; it < prm_.settleIterations; ++it) solveEdges();
-    limitMoves(1.0 / (1 << hands.careful));
+    limitMoves(care);
     for (int pass = 0; pass <= hands.careful; ++pass) {
       if (pass > 0)
         for (int it = 0; it < prm_.afterIterations; ++it) solveEdges();
@@ -379,6 +394,22 @@ class Sheet {
   }
 
   const std::vector<Vec3>& positions() const { return x_; }
+
+  // Where a pinned vertex is in the sheet's present extent, as a share of it per axis (0 at
+  // the low side, 1 at the high one).
+  Vec3 shareOf(const Vec3& p, const double lo[3], const double hi[3]) const {
+    Vec3 q;
+    for (int c = 0; c < 3; ++c) q[c] = hi[c] > lo[c] ? (p[c] - lo[c]) / (hi[c] - lo[c]) : 0.5;
+    return q;
+  }
+
+  // The pinned vertices' starting shares of the extent: the way to their places starts here.
+  void startPins() {
+    double lo[3], hi[3];
+    extents(lo, hi);
+    pinStart_.clear();
+    for (auto& pin : prm_.pins) pinStart_.push_back(shareOf(x_[pin.vertex], lo, hi));
+  }
 
  private:
   void solveEdges() {
@@ -396,8 +427,19 @@ class Sheet {
         c = (l - lo) / l * 0.5;
       else
         c = (l - l0) / l * 0.5 * prm_.edgeStiffness;
-      x_[a] += d * c;
-      x_[b] -= d * c;
+      move(a, b, d * c);
+    }
+  }
+
+  // Moves a by dc and b by -dc; a vertex in a hand stays, and the other moves the whole way.
+  void move(int a, int b, const Vec3& dc) {
+    if (!holding_ || (!held_[a] && !held_[b])) {
+      x_[a] += dc;
+      x_[b] -= dc;
+    } else if (!held_[a]) {
+      x_[a] += dc * 2;
+    } else if (!held_[b]) {
+      x_[b] -= dc * 2;
     }
   }
 
@@ -410,8 +452,7 @@ class Sheet {
       // Below the fold limit the bend is hard: neighbouring triangles never fold through.
       const double limit = prm_.foldLimit * bendFlat_[e];
       const double c = l < limit ? (l - limit) / l * 0.5 : (l - bendRest_[e]) / l * 0.5 * prm_.bendStiffness;
-      x_[a] += d * c;
-      x_[b] -= d * c;
+      move(a, b, d * c);
     }
   }
 
@@ -430,6 +471,7 @@ class Sheet {
   void contain(const Container& box) {
     const Vec3 c0(box.c[0], box.c[1], box.c[2]);
     for (int i = 0; i < n_; ++i) {
+      if (holding_ && held_[i]) continue;  // in a hand, not against the container
       const Vec3 q = x_[i] - c0;
       double s = 0;
       for (int c = 0; c < 3; ++c) s += std::pow(std::fabs(q[c] / box.a[c]), box.p);
@@ -471,6 +513,7 @@ class Sheet {
     if (stepCount_ % prm_.closeEvery == 0) findGaps(centre);
     const double cosA = std::cos(angle);
     for (int i = 0; i < n_ && !gaps_.empty(); ++i) {
+      if (holding_ && held_[i]) continue;
       const Vec3 r = x_[i] - centre;
       const double len = norm(r);
       if (len < 1e-9) continue;
@@ -512,6 +555,57 @@ class Sheet {
         if (q[c] > hi[c] - band) q[c] += step * (q[c] - (hi[c] - band)) / band;
         if (q[c] < lo[c] + band) q[c] -= step * ((lo[c] + band) - q[c]) / band;
       }
+    }
+  }
+
+  // Where pinned vertex i belongs now: on the way (share 0 to 1) from its starting share of
+  // the extent to its place's share of the last box, scaled into the present extent.
+  Vec3 placeOf(size_t i, double share, const double lo[3], const double hi[3]) const {
+    const Vec3 last = shareOf(prm_.pins[i].last, last_.lo, last_.hi);
+    const Vec3 q = pinStart_[i] + (last - pinStart_[i]) * share;
+    Vec3 p;
+    for (int c = 0; c < 3; ++c) p[c] = lo[c] + q[c] * (hi[c] - lo[c]);
+    return p;
+  }
+
+  // The hands turn the sheet as a whole about the centre of its extent, by no more than the
+  // turn rate, about the axis along which the pinned vertices swing toward their places
+  // fastest. The last step's positions turn with it: the paper keeps its motion and the
+  // sides its collisions see.
+  void turnToPins(double share, double care) {
+    double lo[3], hi[3];
+    extents(lo, hi);
+    const Vec3 c(0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2]));
+    Vec3 axis;
+    double spread = 0;
+    for (size_t i = 0; i < prm_.pins.size(); ++i) {
+      const Vec3 q = x_[prm_.pins[i].vertex] - c;
+      axis += cross(q, placeOf(i, share, lo, hi) - c);
+      spread += dot(q, q);
+    }
+    const double l = norm(axis);
+    if (l < 1e-12 || spread < 1e-12) return;
+    const Vec3 k = axis * (1.0 / l);
+    const double angle = std::min(prm_.turnRate * care, l / spread);  // about the turn still wanted
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    auto turn = [&](Vec3& p) {
+      const Vec3 v = p - c;
+      p = c + v * cs + cross(k, v) * sn + k * (dot(k, v) * (1 - cs));
+    };
+    for (auto& p : x_) turn(p);
+    for (auto& p : prev_) turn(p);
+  }
+
+  // The hands draw each pinned vertex toward where it belongs; the paper around follows
+  // through the edges.
+  void drawPins(double share, double care) {
+    double lo[3], hi[3];
+    extents(lo, hi);
+    for (size_t i = 0; i < prm_.pins.size(); ++i) {
+      const Vec3 d = placeOf(i, share, lo, hi) - x_[prm_.pins[i].vertex];
+      const double l = norm(d);
+      if (l < 1e-12) continue;
+      x_[prm_.pins[i].vertex] += d * (care * std::min(prm_.holdSpeed, l) / l);
     }
   }
 
@@ -621,6 +715,7 @@ class Sheet {
   }
 
   SimParams prm_;
+  Box3 last_;
   std::vector<Vec3> rest_;
   std::vector<uint16_t> tri_;
   int n_;
@@ -631,7 +726,10 @@ class Sheet {
   std::vector<double> bendFlat_, bendRest_;
   std::vector<std::vector<int>> exVT_, exEE_;
   double fit_[3];
-  std::vector<Vec3> gaps_;  // directions from the centre that meet no paper
+  std::vector<Vec3> gaps_;      // directions from the centre that meet no paper
+  std::vector<char> held_;      // a pinned vertex
+  bool holding_ = false;        // the hands hold the pinned vertices this step
+  std::vector<Vec3> pinStart_;  // the pinned vertices' shares of the extent when their way starts
   long stepCount_ = 0;
   Grid grid_, edgeGrid_;
 };
@@ -685,7 +783,7 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
   checkPerKeyframe(prm.closeAngle.size(), targets.size(), "closeAngle");
   if (targets.size() < 3) throw std::invalid_argument("the simulation needs at least 3 target boxes");
   Rng rng(prm.seed);
-  Sheet sheet(rest, tri, prm);
+  Sheet sheet(rest, tri, prm, targets.back());
   const MeshMeasure measure(rest, tri);
   std::vector<std::vector<Vec3>> out = {rest, rest};
   sheet.addNoise(rng);
@@ -703,8 +801,9 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
     const bool kicks = prm.kicksPerPhase[k] > 0 && !(droop && k == 2);  // the first droop is smooth
     Checkpoint taken{sheet, rng, 0, measure.intersectingPairs(sheet.positions()).empty()};
     int careful = 0;
-    for (int s = 0; s < total; ++s) {
-      if (prm.untangleEvery > 0 && s > taken.step && s % prm.untangleEvery == 0) {
+    for (int s = 0; s <= total; ++s) {
+      // Looked at every few steps and at the end of the stretch to the snapshot.
+      if (prm.untangleEvery > 0 && s > taken.step && (s % prm.untangleEvery == 0 || s == total)) {
         const bool clean = measure.intersectingPairs(sheet.positions()).empty();
         if (!clean && taken.clean && careful < prm.carefulLevels) {
           sheet = taken.sheet;  // run the stretch again, with more care
@@ -716,6 +815,7 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
           careful = 0;
         }
       }
+      if (s == total) break;
       if (kicks && s < prm.approachSteps && s % (prm.approachSteps / prm.kicksPerPhase[k]) == 0)
         sheet.kick(rng);
       double t = std::min(1.0, s / static_cast<double>(prm.approachSteps));
@@ -731,6 +831,16 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
       hands.close = prm.closeSpeed[k];
       hands.closeAngle = prm.closeAngle[k];
       hands.careful = careful;
+      if (!prm.pins.empty() && k >= static_cast<size_t>(prm.turnFrom)) {
+        if (k == static_cast<size_t>(prm.turnFrom) && s == 0) sheet.startPins();
+        hands.turn = true;
+        hands.hold = k > static_cast<size_t>(prm.holdFrom) ||
+                     (k == static_cast<size_t>(prm.holdFrom) && s >= prm.approachSteps);
+        hands.pinShare = std::clamp((static_cast<double>(k) - prm.turnFrom +
+                                     std::min(1.0, s / static_cast<double>(prm.approachSteps))) /
+                                        (static_cast<double>(targets.size()) - prm.turnFrom),
+                                    0.0, 1.0);
+      }
       sheet.step(box, hands);
     }
     // The hands hold still until the paper has settled clean: no layer through another.

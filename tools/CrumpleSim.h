@@ -17,6 +17,8 @@
 //    parts are drawn outward;
 //  - in the last keyframes the hands also fold the paper over every direction from the
 //    ball's centre in which no paper lies yet, so the ball closes;
+//  - the hands turn the ball so that a few given vertices come to their given places, and
+//    in the end hold them there;
 //  - small random kicks along the normals start the buckles; in g0 the top of the sheet first
 //    droops (keyframe 2 of the table reaches down, not up).
 #ifndef DV_TOOLS_CRUMPLE_SIM_H
@@ -109,6 +111,24 @@ struct SimParams {
   double liftHinge = -0.7;   // material y of the lift's hinge line (model units)
   double hingeBand = 0.15;   // width of either bend (model units)
   double liftShare = 0.6;    // the lift's turn, share of the droop's
+
+  // Vertices whose places in the last keyframe are given. A vertex's way to its place runs
+  // in shares of the sheet's extent: from where it is when the hands start turning to where
+  // its place lies in the last target box, scaled into the extent as it shrinks, so the fit
+  // of each snapshot onto its box takes a vertex on its way to where it belongs then. From
+  // the approach to keyframe turnFrom on the hands turn the ball as a whole, the way that
+  // brings the pinned vertices toward where they belong; once the container of keyframe
+  // holdFrom is reached they also take the pinned vertices in hand: a held vertex is drawn
+  // along its way and kept there, the paper around follows it, and the container leaves it.
+  struct Pin {
+    int vertex;
+    Vec3 last;  // the place in the last keyframe
+  };
+  std::vector<Pin> pins;
+  int turnFrom = 5;
+  double turnRate = 0.001;  // most turned per step (radians)
+  int holdFrom = 7;
+  double holdSpeed = 0.001;  // most a held vertex is drawn per step (model units)
 
   static SimParams ball();
   static SimParams looseBall();
