@@ -79,6 +79,37 @@ public final class Bitmap {
     return dst;
   }
 
+  /**
+   * A new bitmap of this one's size in the given config with this one's pixels, converted
+   * where the configs differ, as on a device; its rows are packed. Host bitmaps are always
+   * mutable, so {@code isMutable} is not looked at.
+   *
+   * @throws IllegalStateException when this bitmap is recycled, as on a device
+   */
+  public Bitmap copy(Config config, boolean isMutable) {
+    if (recycled) {
+      throw new IllegalStateException("Can't copy a recycled bitmap");
+    }
+    Bitmap dst = createBitmap(width, height, config);
+    if (config == this.config) {
+      int packed = width * config.bytesPerPixel;
+      for (int y = 0; y < height; y++) {
+        ByteBuffer row = pixels.duplicate();
+        row.position(y * rowBytes).limit(y * rowBytes + packed);
+        ByteBuffer to = dst.pixels.duplicate();
+        to.position(y * packed);
+        to.put(row);
+      }
+      return dst;
+    }
+    for (int y = 0; y < height; y++) {
+      for (int x = 0; x < width; x++) {
+        dst.setPixel(x, y, getPixel(x, y));
+      }
+    }
+    return dst;
+  }
+
   /** Where the centre of destination pixel i falls in the source, clamped to its pixels. */
   private static float sourceCoordinate(int i, int srcSize, int dstSize) {
     float at = (i + 0.5f) * srcSize / dstSize - 0.5f;

@@ -30,7 +30,10 @@ import javax.microedition.khronos.opengles.GL10;
  * make the set-up calls themselves; {@link #surfaceCreated()} and {@link #surfaceChanged()}
  * are then a renderer's {@code onSurfaceCreated} and {@code onSurfaceChanged}, and each
  * frame is one {@code deleteStep}). Frames are numbered from 1 since the last
- * {@link #resetFrames()}.
+ * {@link #resetFrames()}. Each frame is one turn of the view's GL thread
+ * ({@link GLSurfaceView#hostDrawFrame()}): the app's renderer draws in it only when the
+ * view would draw (while an animation runs, and once after it ends); otherwise the frame
+ * shows what was drawn last, as a screen does.
  *
  * <p>Time is virtual (the host clock, {@link HostClock}): frame n since the last reset is
  * stepped at exactly (n - 1) / fps seconds, whatever the machine's speed, and what is
@@ -252,7 +255,7 @@ public final class FrameDriver implements AutoCloseable {
     try {
       if (renderer != null) {
         renderer.release();
-        view.hostDrawFrame(); // runs the queued release
+        view.hostDrawFrame(); // the last frame that release asks for: a clear
       } else {
         onGl(() -> {
           VEJNILib.deleteDestroy();

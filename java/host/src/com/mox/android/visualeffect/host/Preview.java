@@ -159,6 +159,8 @@ public final class Preview {
   /** One scenario from its first frame, the frame in which the renderer sets the item up and starts it. */
   private static Result play(FrameDriver driver, FrameStream.Workers workers, Scenario scenario, Options options,
       Item item, int[] background, PrintStream progress) throws IOException {
+    // The sheet a scenario leaves resting ends (restored) before the frames of the next.
+    driver.renderer().dismiss();
     driver.resetFrames();
     int fps = options.fps();
     String name = scenario.id();

@@ -1,0 +1,107 @@
+package com.mox.android.visualeffect.delete;
+
+import android.util.Log;
+import com.mox.android.visualeffect.jni.VEJNILib;
+
+/**
+ * The one native effect instance of the process and the renderer that holds it. The library
+ * keeps a single instance whose GL objects live in the context of the renderer that last
+ * initialised it, and its calls must never overlap: every renderer's state, and every native
+ * call, is guarded by {@link #LOCK}.
+ *
+ * <p>Nothing here refers to a renderer that has been released: the holder is dropped by its
+ * {@code release()}, and the renderer that steps a frame is known only during that step.
+ */
+final class SharedEffect {
+  static final Object LOCK = new Object();
+  static final String TAG = "PaperDeleteRenderer";
+
+  // Guarded by LOCK.
+  private static PaperDeleteRenderer holder;
+  private static boolean created;
+  private static int liveRenderers;
+  private static PaperDeleteRenderer stepping; // during deleteStep only
+
+  /** Hands the events of a frame step to the renderer that runs it. */
+  private static final DeleteView.Listener ROUTER = code -> stepping.onNativeEvent(code);
+
+  private SharedEffect() {}
+
+  /** Whether libDeleteView loaded for this ABI; the first call tries, and logs a failure once. */
+  static boolean libraryLoaded() {
+    return Library.LOADED;
+  }
+
+  private static final class Library {
+    static final boolean LOADED = load();
+
+    private static boolean load() {
+      try {
+        System.loadLibrary("DeleteView");
+        return true;
+      } catch (UnsatisfiedLinkError e) {
+        Log.e(TAG, "libDeleteView is missing for this device (" + System.getProperty("os.arch")
+            + "): deletes end at once, without the effect", e);
+        return false;
+      }
+    }
+  }
+
+  /** A new renderer counts until its release. */
+  static void register() {
+    synchronized (LOCK) {
+      liveRenderers++;
+    }
+  }
+
+  /**
+   * Makes the instance ready for {@code taker}, which calls on its GL thread with its context
+   * current. The renderer it is taken from loses its running animation (ended with its event)
+   * and sets its resting sheet up again when it draws next.
+   *
+   * @return the renderer it was taken from, whose events are then to be delivered, or null
+   */
+  static PaperDeleteRenderer take(PaperDeleteRenderer taker) {
+    PaperDeleteRenderer previous = holder;
+    if (previous == taker) {
+      return null;
+    }
+    if (previous != null) {
+      previous.instanceTaken();
+    }
+    holder = taker;
+    if (!created) {
+      VEJNILib.deleteNewLib();
+      created = true;
+    }
+    return previous;
+  }
+
+  static boolean holds(PaperDeleteRenderer renderer) {
+    return holder == renderer;
+  }
+
+  /** One frame step of the holder; its events reach it through {@link #ROUTER}. */
+  static void step(PaperDeleteRenderer renderer) {
+    stepping = renderer;
+    DeleteView.setListener(ROUTER);
+    try {
+      VEJNILib.deleteStep();
+    } finally {
+      DeleteView.setListener(null);
+      stepping = null;
+    }
+  }
+
+  /** The renderer is gone: the instance is destroyed with the last one. */
+  static void unregister(PaperDeleteRenderer renderer) {
+    if (holder == renderer) {
+      holder = null;
+    }
+    liveRenderers--;
+    if (liveRenderers == 0 && created) {
+      VEJNILib.deleteDestroy();
+      created = false;
+    }
+  }
+}
