@@ -85,3 +85,39 @@ add_test(NAME android_api_check_fixture
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check_api_fixture.sh ${DV_CURRENT_JAVAC} ${DV_CURRENT_JAR}
                  ${DV_API21_JAR} ${DV_API_CHECK_JAR} ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture
                  ${CMAKE_CURRENT_BINARY_DIR}/android-api-fixture)
+
+# The View side under Robolectric: the app sources as they ship, and the tests, compiled
+# against the current level's framework jar, run in Robolectric's Android 14 with its native
+# graphics (real drawing into bitmaps), offline from the jars fetched above.
+set(robo_dir ${CMAKE_CURRENT_BINARY_DIR}/robolectric-classes)
+file(GLOB_RECURSE DV_ROBOLECTRIC_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/robolectric/*.java)
+set(DV_APP_ONLY_SOURCES ${DV_APP_SOURCES})
+list(FILTER DV_APP_ONLY_SOURCES INCLUDE REGEX "/java/app/src/")
+string(REPLACE ";" ":" robo_classpath "${DV_ROBOLECTRIC_JARS}")
+add_custom_command(OUTPUT ${robo_dir}/stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${robo_dir}
+  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR} -d ${robo_dir}/app ${DV_APP_ONLY_SOURCES}
+  COMMAND ${DV_CURRENT_JAVAC} --release 17 -Xlint:all,-options,-classfile,-processing -Werror
+          -cp ${DV_CURRENT_JAR}:${robo_classpath}:${robo_dir}/app -d ${robo_dir}/tests ${DV_ROBOLECTRIC_TESTS}
+  COMMAND ${CMAKE_COMMAND} -E touch ${robo_dir}/stamp
+  DEPENDS ${DV_APP_ONLY_SOURCES} ${DV_ROBOLECTRIC_TESTS}
+  COMMENT "Compiling the app sources and their Robolectric tests against API ${DV_CURRENT_LEVEL}")
+add_custom_target(dv_robolectric_tests ALL DEPENDS ${robo_dir}/stamp)
+set(robo_test_classes "")
+foreach(source ${DV_ROBOLECTRIC_TESTS})
+  file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR}/robolectric ${source})
+  string(REGEX REPLACE "\\.java$" "" class "${relative}")
+  string(REPLACE "/" "." class "${class}")
+  if(class MATCHES "Test$")
+    list(APPEND robo_test_classes ${class})
+  endif()
+endforeach()
+# The runner loads the test classes outside Robolectric's sandbox too, so the framework is
+# on the class path as well, as Android's own unit tests have it.
+file(GLOB robo_sdk_jar ${DV_API_DIR}/robolectric-sdk/android-all-instrumented-*.jar)
+add_test(NAME java_robolectric
+         COMMAND ${Java_JAVA_EXECUTABLE} -Drobolectric.offline=true
+                 -Drobolectric.dependency.dir=${DV_API_DIR}/robolectric-sdk
+                 -cp ${robo_classpath}:${robo_dir}/app:${robo_dir}/tests:${robo_sdk_jar} org.junit.runner.JUnitCore
+                 ${robo_test_classes})
+set_tests_properties(java_robolectric PROPERTIES TIMEOUT 600)

@@ -227,8 +227,8 @@ public final class PaperDelete {
    * Captures the row as it is on screen into a new ARGB_8888 bitmap of its size, with the
    * paper colour behind its transparent parts. From API 26 it copies the row's area of the
    * window ({@link PixelCopy}), which also shows hardware bitmaps, and hands the picture over
-   * later on the UI thread. Below, where the row is not wholly inside the window, or where the
-   * copy fails, it draws the row into the bitmap and hands it over at once; a row that shows a
+   * later on the UI thread. Below, where the window does not show the whole row (a parent clips
+   * it, or it reaches past the window's edge), or where the copy fails, it draws the row into the bitmap and hands it over at once; a row that shows a
    * hardware bitmap cannot be drawn so, and gives a plain sheet of paper colour.
    */
   public void capture(final View row, final Captured done) {
@@ -237,10 +237,11 @@ public final class PaperDelete {
       Window window = windowOf(row.getContext());
       int[] at = new int[2];
       row.getLocationInWindow(at);
-      View root = row.getRootView();
       final Rect area = new Rect(at[0], at[1], at[0] + row.getWidth(), at[1] + row.getHeight());
-      if (window != null && area.left >= 0 && area.top >= 0 && area.right <= root.getWidth()
-          && area.bottom <= root.getHeight()) {
+      // Only a row that the window shows whole: no parent clips it, no edge of the window.
+      Rect visible = new Rect();
+      if (window != null && row.getGlobalVisibleRect(visible) && visible.width() == area.width()
+          && visible.height() == area.height()) {
         Api26.copy(window, area, picture, main, new Api26.Done() {
           @Override
           public void onCopied(boolean copied) {
