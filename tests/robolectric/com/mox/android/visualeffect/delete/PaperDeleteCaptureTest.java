@@ -104,6 +104,25 @@ public final class PaperDeleteCaptureTest {
     assertColour("the handed-over picture", Rows.QUADRANTS[0], effect.papers.get(0).getPixel(5, 5));
   }
 
+  @Test
+  public void withTheRendererOnADeviceWithoutTheLibraryTheRowIsDeletedAtOnce() {
+    // Robolectric's JVM has no libDeleteView: the renderer ends each start at once, as on a
+    // device that lacks it, and the app's completion still runs once.
+    Rows rows = new Rows(1);
+    View row = rows.row(1);
+    PaperDeleteRenderer renderer = new PaperDeleteRenderer(rows.glView, rows.list::post);
+    rows.glView.setRenderer(renderer);
+    PaperDelete paperDelete = new PaperDelete(rows.glView, renderer);
+    int[] completions = {0};
+    paperDelete.delete(row, PaperDelete.Kind.throwAlong(3000f, -500f), () -> completions[0]++);
+    Rows.idle();
+    assertEquals("deleted once", 1, completions[0]);
+    assertEquals(View.VISIBLE, row.getVisibility());
+    renderer.release();
+    Rows.idle();
+    assertEquals(1, completions[0]);
+  }
+
   private static Bitmap window(Rows rows) {
     View decor = rows.activity.getWindow().getDecorView();
     Bitmap shot = Bitmap.createBitmap(decor.getWidth(), decor.getHeight(), Bitmap.Config.ARGB_8888);
