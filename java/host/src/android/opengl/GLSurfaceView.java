@@ -114,6 +114,9 @@ public class GLSurfaceView {
   /** Recorded only: the host surface is offscreen. */
   public void setZOrderOnTop(boolean onTop) {}
 
+  /** Recorded only: the host surface is offscreen and drawn only by {@link #hostDrawFrame()}. */
+  public void setVisibility(int visibility) {}
+
   /** Before {@link #setRenderer}, as on a device. */
   public void setEGLContextClientVersion(int version) {
     checkNoRenderer();

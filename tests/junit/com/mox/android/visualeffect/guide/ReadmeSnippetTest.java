@@ -1,0 +1,108 @@
+package com.mox.android.visualeffect.guide;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.IOException;
+import java.io.StringWriter;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.TreeSet;
+import java.util.stream.Stream;
+import javax.tools.JavaCompiler;
+import javax.tools.StandardJavaFileManager;
+import javax.tools.ToolProvider;
+import org.junit.jupiter.api.DynamicTest;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * The README's Java snippets compile as they stand there. A snippet is the fenced java block
+ * that follows a line {@code <!-- compiled: NAME -->}; it is pasted into
+ * {@code tests/readme/NAME.java} in place of the line {@code // README: NAME}, and compiled
+ * with the Java 8 language against the app's classes, the host stand-ins and the
+ * compile-only platform stubs of {@code tests/readme/stubs}. The paths come from CTest
+ * ({@code -Ddv.readme}, {@code -Ddv.snippets}, {@code -Ddv.snippet.classpath}).
+ */
+class ReadmeSnippetTest {
+  private static final String MARK = "<!-- compiled: ";
+  private static final Path README = Path.of(System.getProperty("dv.readme", "README.md"));
+  private static final Path SNIPPETS = Path.of(System.getProperty("dv.snippets", "tests/readme"));
+  private static final String CLASSPATH = System.getProperty("dv.snippet.classpath", "");
+
+  @TempDir
+  Path out;
+
+  /** Each marked block of the README, by name, in order. */
+  static Map<String, String> snippets() throws IOException {
+    Map<String, String> found = new LinkedHashMap<>();
+    List<String> lines = Files.readAllLines(README, StandardCharsets.UTF_8);
+    for (int i = 0; i < lines.size(); i++) {
+      String line = lines.get(i).trim();
+      if (!line.startsWith(MARK)) {
+        continue;
+      }
+      String name = line.substring(MARK.length(), line.length() - "-->".length()).trim();
+      if (i + 1 >= lines.size() || !lines.get(i + 1).trim().equals("```java")) {
+        throw new AssertionError("README line " + (i + 1) + ": the marker of " + name + " is not followed by ```java");
+      }
+      StringBuilder code = new StringBuilder();
+      int j = i + 2;
+      for (; j < lines.size() && !lines.get(j).trim().equals("```"); j++) {
+        code.append(lines.get(j)).append('\n');
+      }
+      if (j == lines.size()) {
+        throw new AssertionError("README: the block of " + name + " never ends");
+      }
+      if (found.put(name, code.toString()) != null) {
+        throw new AssertionError("README: two snippets named " + name);
+      }
+    }
+    return found;
+  }
+
+  @Test
+  void everySnippetHasItsFrameAndEveryFrameItsSnippet() throws IOException {
+    TreeSet<String> frames = new TreeSet<>();
+    try (Stream<Path> files = Files.list(SNIPPETS)) {
+      files.map(p -> p.getFileName().toString()).filter(n -> n.endsWith(".java"))
+          .forEach(n -> frames.add(n.substring(0, n.length() - ".java".length())));
+    }
+    assertFalse(frames.isEmpty(), "no frames in " + SNIPPETS);
+    assertEquals(frames, new TreeSet<>(snippets().keySet()));
+  }
+
+  @TestFactory
+  Stream<DynamicTest> eachSnippetCompilesAsItStandsInTheReadme() throws IOException {
+    return snippets().entrySet().stream()
+        .map(s -> DynamicTest.dynamicTest(s.getKey(), () -> compile(s.getKey(), s.getValue())));
+  }
+
+  private void compile(String name, String snippet) throws IOException {
+    String frame = Files.readString(SNIPPETS.resolve(name + ".java"), StandardCharsets.UTF_8);
+    String placeholder = "// README: " + name;
+    assertTrue(frame.contains(placeholder), name + ".java has no line " + placeholder);
+    Path source = out.resolve(name + "/Snippet.java");
+    Files.createDirectories(source.getParent());
+    Files.writeString(source, frame.replace(placeholder, snippet), StandardCharsets.UTF_8);
+
+    List<String> args = new ArrayList<>(List.of("--release", "8", "-Xlint:all,-options", "-d",
+        out.resolve(name + "/classes").toString(), "-classpath", CLASSPATH, "-sourcepath",
+        SNIPPETS.resolve("stubs").toString(), "-implicit:none"));
+    JavaCompiler javac = ToolProvider.getSystemJavaCompiler();
+    StringWriter messages = new StringWriter();
+    boolean compiled;
+    try (StandardJavaFileManager files = javac.getStandardFileManager(null, null, StandardCharsets.UTF_8)) {
+      compiled = javac.getTask(messages, files, null, args, null, files.getJavaFileObjects(source)).call();
+    }
+    assertTrue(compiled, "the README's snippet " + name + " does not compile:\n" + messages);
+    assertEquals("", messages.toString().trim(), "the README's snippet " + name + " compiles with warnings");
+  }
+}

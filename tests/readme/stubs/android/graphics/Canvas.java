@@ -1,0 +1,11 @@
+package android.graphics;
+
+public class Canvas {
+  public Canvas(Bitmap bitmap) {
+    throw new RuntimeException("Stub!");
+  }
+
+  public void drawColor(int color) {
+    throw new RuntimeException("Stub!");
+  }
+}
