@@ -121,3 +121,14 @@ add_test(NAME java_robolectric
                  -cp ${robo_classpath}:${robo_dir}/app:${robo_dir}/tests:${robo_sdk_jar} org.junit.runner.JUnitCore
                  ${robo_test_classes})
 set_tests_properties(java_robolectric PROPERTIES TIMEOUT 600)
+
+# The README's snippets whose frames are in tests/readme/framework, compiled against the
+# current level's framework and all of the app sources, by the JDK whose javac reads that jar.
+get_filename_component(current_jdk_bin ${DV_CURRENT_JAVAC} DIRECTORY)
+add_test(NAME readme_snippets_framework
+  COMMAND ${current_jdk_bin}/java -Ddv.readme=${PROJECT_SOURCE_DIR}/README.md
+          -Ddv.snippets=${CMAKE_CURRENT_SOURCE_DIR}/readme -Ddv.snippet.framework=true
+          -Ddv.snippet.classpath=${DV_CURRENT_JAR}:${robo_dir}/app
+          -jar ${DV_JUNIT_JAR} --disable-banner --details=tree --fail-if-no-tests
+          --class-path ${DV_JUNIT_TESTS_JAR} --select-class com.mox.android.visualeffect.guide.ReadmeSnippetTest)
+set_tests_properties(readme_snippets_framework PROPERTIES TIMEOUT 600)

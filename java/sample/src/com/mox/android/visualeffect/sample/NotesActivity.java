@@ -53,12 +53,14 @@ public final class NotesActivity extends Activity {
       glView.setVisibility(View.GONE);
       list.setOnItemClickListener(new AdapterView.OnItemClickListener() {
         @Override
-        public void onItemClick(AdapterView<?> parent, View row, int position, long id) {
+        public void onItemClick(AdapterView<?> parent, final View row, int position, long id) {
           final String note = notes.getItem(position);
           row.animate().translationX(row.getWidth()).alpha(0f).setDuration(250).withEndAction(new Runnable() {
             @Override
             public void run() {
               notes.remove(note);
+              row.setTranslationX(0f); // the list reuses the view for another note
+              row.setAlpha(1f);
             }
           });
         }
