@@ -27,8 +27,8 @@ import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
  *
  * <p>{@link #attachToList} makes the helper the list's {@link View.OnTouchListener}: that sees
  * the touches that the rows leave to the list (as a {@code ListView}'s rows do). A list whose
- * rows take touches themselves forwards its touch events to {@link #onTouch} from its own
- * {@code dispatchTouchEvent}. Call every method on the UI thread.
+ * rows take touches themselves is attached all the same and forwards its touch events to
+ * {@link #onTouch} from its own {@code dispatchTouchEvent}. Call every method on the UI thread.
  *
  * <p>Thresholds, in pixels of the list: the touch slop, the least fling velocity and the
  * long-press time are the platform's {@link ViewConfiguration} values; a full crumple takes a
@@ -188,6 +188,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
 
   @Override
   public boolean onTouch(View view, MotionEvent event) {
+    if (list == null) return false; // not attached yet
     lastX = event.getX();
     lastY = event.getY();
     switch (event.getActionMasked()) {
