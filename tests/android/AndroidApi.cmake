@@ -75,6 +75,7 @@ set_tests_properties(android_api_current PROPERTIES FIXTURES_SETUP android_api_c
                      LABELS "android-api-${DV_CURRENT_LEVEL}")
 
 add_jar(dv_api_level_check SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/android/ApiLevelCheck.java
+                                    ${CMAKE_CURRENT_SOURCE_DIR}/android/StandInCheck.java
         OUTPUT_NAME api-level-check)
 get_target_property(DV_API_CHECK_JAR dv_api_level_check JAR_FILE)
 add_test(NAME android_api_21
@@ -82,9 +83,22 @@ add_test(NAME android_api_21
                  ${DV_CURRENT_JAR})
 set_tests_properties(android_api_21 PROPERTIES FIXTURES_REQUIRED android_api_classes)
 add_test(NAME android_api_check_fixture
-         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check_api_fixture.sh ${DV_CURRENT_JAVAC} ${DV_CURRENT_JAR}
-                 ${DV_API21_JAR} ${DV_API_CHECK_JAR} ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture
-                 ${CMAKE_CURRENT_BINARY_DIR}/android-api-fixture)
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check_fixture.sh ${DV_CURRENT_JAVAC} ${DV_CURRENT_JAR}
+                 ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture/api
+                 ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture/api-expected.txt
+                 ${CMAKE_CURRENT_BINARY_DIR}/android-api-fixture
+                 ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} ApiLevelCheck @CLASSES@ ${DV_API21_JAR} ${DV_CURRENT_JAR})
+
+# The host's stand-ins of Android classes against the platform's own: every public method and
+# field of each is the framework's, with the same descriptor (host-only ones are named host...).
+add_test(NAME android_stand_ins
+         COMMAND ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} StandInCheck ${DV_ANDROID_JAR} ${DV_CURRENT_JAR})
+add_test(NAME android_stand_ins_check_fixture
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check_fixture.sh ${Java_JAVAC_EXECUTABLE} ""
+                 ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture/stand-ins
+                 ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture/stand-ins-expected.txt
+                 ${CMAKE_CURRENT_BINARY_DIR}/stand-ins-fixture
+                 ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} StandInCheck @JAR@ ${DV_CURRENT_JAR})
 
 # The View side under Robolectric: the app sources as they ship, and the tests, compiled
 # against the current level's framework jar, run in Robolectric's Android 14 with its native

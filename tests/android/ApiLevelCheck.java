@@ -142,6 +142,12 @@ public final class ApiLevelCheck {
       return get(element) != null;
     }
 
+    /** Whether the class or one of its supertypes has the member ("name descriptor"). */
+    boolean hasMember(String owner, String member, boolean method) {
+      String[] parts = member.split(" ", 2);
+      return findMember(owner, new Ref(owner, parts[0], parts[1], method));
+    }
+
     boolean resolves(Ref ref) {
       if (!has(ref.owner)) return false;
       if (ref.name == null || ref.owner.startsWith("[")) return true; // arrays: clone() and length only
@@ -193,6 +199,9 @@ public final class ApiLevelCheck {
     final List<String> interfaces = new ArrayList<>();
     final java.util.Set<String> methodKeys = new java.util.HashSet<>();
     final java.util.Set<String> fieldKeys = new java.util.HashSet<>();
+    /** Public and protected members that the source declares, as "name descriptor". */
+    final java.util.Set<String> visibleMethodKeys = new java.util.TreeSet<>();
+    final java.util.Set<String> visibleFieldKeys = new java.util.TreeSet<>();
     final List<MethodInfo> methods = new ArrayList<>();
     private int[] tags;
     private Object[] values; // String for Utf8, int[] for references, Integer for ints
@@ -230,15 +239,20 @@ public final class ApiLevelCheck {
       for (int i = 0; i < interfaceCount; i++) cls.interfaces.add(cls.className(in.readUnsignedShort()));
       int fieldCount = in.readUnsignedShort();
       for (int i = 0; i < fieldCount; i++) {
-        in.readUnsignedShort();
-        cls.fieldKeys.add(cls.utf(in.readUnsignedShort()) + cls.utf(in.readUnsignedShort()));
+        int access = in.readUnsignedShort();
+        String fieldName = cls.utf(in.readUnsignedShort());
+        String descriptor = cls.utf(in.readUnsignedShort());
+        cls.fieldKeys.add(fieldName + descriptor);
+        if (visible(access)) cls.visibleFieldKeys.add(fieldName + " " + descriptor);
         skipAttributes(in);
       }
       int methodCount = in.readUnsignedShort();
       for (int i = 0; i < methodCount; i++) {
-        in.readUnsignedShort();
+        int access = in.readUnsignedShort();
         String methodName = cls.utf(in.readUnsignedShort());
-        cls.methodKeys.add(methodName + cls.utf(in.readUnsignedShort()));
+        String descriptor = cls.utf(in.readUnsignedShort());
+        cls.methodKeys.add(methodName + descriptor);
+        if (visible(access)) cls.visibleMethodKeys.add(methodName + " " + descriptor);
         MethodInfo method = new MethodInfo(methodName);
         int attributes = in.readUnsignedShort();
         for (int a = 0; a < attributes; a++) {
@@ -250,6 +264,11 @@ public final class ApiLevelCheck {
         cls.methods.add(method);
       }
       return cls;
+    }
+
+    /** Public or protected, and written in the source (not synthetic, not a bridge). */
+    private static boolean visible(int access) {
+      return (access & 0x0005) != 0 && (access & 0x1040) == 0;
     }
 
     private static void skipAttributes(DataInputStream in) throws IOException {
