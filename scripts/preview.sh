@@ -57,4 +57,4 @@ fi
 exec java -Xmx384m -Djava.awt.headless=true \
   -Djava.library.path="$build:$build/platform" \
   -cp "$classpath" \
-  com.mox.android.visualeffect.host.Preview --out "$PWD/preview-out" ${args[@]+"${args[@]}"}
+  com.mox.android.visualeffect.preview.Preview --out "$PWD/preview-out" ${args[@]+"${args[@]}"}

@@ -1,4 +1,4 @@
-package com.mox.android.visualeffect.host;
+package com.mox.android.visualeffect.preview;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;

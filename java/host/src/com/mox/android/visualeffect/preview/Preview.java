@@ -1,7 +1,9 @@
-package com.mox.android.visualeffect.host;
+package com.mox.android.visualeffect.preview;
 
 import android.graphics.Bitmap;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
+import com.mox.android.visualeffect.host.FrameDriver;
+import com.mox.android.visualeffect.host.HostLog;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.io.PrintStream;

@@ -1,5 +1,6 @@
-package com.mox.android.visualeffect.host;
+package com.mox.android.visualeffect.preview;
 
+import com.mox.android.visualeffect.host.FrameDriver;
 import java.awt.image.BufferedImage;
 import java.io.BufferedOutputStream;
 import java.io.IOException;

@@ -1,4 +1,4 @@
-package com.mox.android.visualeffect.host;
+package com.mox.android.visualeffect.preview;
 
 import java.io.IOException;
 import java.nio.file.AccessDeniedException;

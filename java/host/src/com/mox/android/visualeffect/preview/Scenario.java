@@ -1,4 +1,4 @@
-package com.mox.android.visualeffect.host;
+package com.mox.android.visualeffect.preview;
 
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
