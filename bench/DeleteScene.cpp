@@ -10,6 +10,7 @@
 
 #include "effect/Clock.h"
 #include "model/CrumpleData.h"
+#include "platform/log/LoggerHook.h"
 
 const DeleteKindInfo kDeleteKinds[5] = {
     {DeleteKind::Mode1, "mode 1", "n", vtx_p_n, vtx_n_n, crumple::kDeleteKeyframes, false},
@@ -53,11 +54,11 @@ void start(PaperEffect& effect, DeleteKind kind) {
   }
 }
 
+void dropLogLine(int, const char*, const char*) {}
+
 }  // namespace
 
-DeleteScene::QuietLog::QuietLog() {
-  __android_log_set_logger([](const __android_logger_data*, const char*) {});
-}
+DeleteScene::QuietLog::QuietLog() { dvlog::setLogger<&dropLogLine>(); }
 
 DeleteScene::DeleteScene(DeleteKind kind, int width, int height) {
   g_now.store(kStartMs);

@@ -2,8 +2,8 @@
 // normal delete, and of the keyframe interpolation of each crumple set, which every
 // frame of a delete contains. Each is also given as a ratio over what bounds it from
 // below, measured in the same run: a frame over a bare clear of the same surface; the
-// interpolation over a plain copy of the same bytes and over the fastest loop written
-// by hand for the same operations (the floor).
+// interpolation over a copy that reads and writes the same bytes and over the fastest
+// loop written by hand for the same operations (the floor).
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -141,16 +141,33 @@ void BM_VertexAnimation(benchmark::State& state, const DeleteKindInfo* info) {
   }
 }
 
-// A plain copy of the same bytes: one keyframe's positions and normals of the set.
+// Reads two keyframes of one array and writes one, four floats at a time, with one add
+// where the blend has its arithmetic: the blend's memory traffic and nothing more.
+void addKeyframes(const float* from, const float* to, float* out) {
+  int i = 0;
+  for (; i + 4 <= kSheetFloats; i += 4) store4(out + i, load4(from + i) + load4(to + i));
+  for (; i < kSheetFloats; ++i) out[i] = from[i] + to[i];
+}
+
+// A copy that moves the same bytes as the interpolation: the two neighbouring keyframes'
+// positions and normals read, one of each written, the keyframes walked as the fractions
+// walk them.
 void BM_CopyVertices(benchmark::State& state, const DeleteKindInfo* info) {
   DeleteScene scene(info->kind, 16, 16);
   if (!usable(scene, state)) return;
   PaperEffect& effect = scene.effect();
+  const int segments = info->keyframes - 1;
+  float fraction = 0.0f;
   for (auto _ : state) {
-    std::memcpy(effect.vtxPosition, info->positions + kSheetFloats, kSheetBytes);
-    std::memcpy(effect.vtxNormal, info->normals + kSheetFloats, kSheetBytes);
+    int segment = static_cast<int>(static_cast<float>(segments) * fraction);
+    if (segment > segments - 1) segment = segments - 1;
+    const float* positions = info->positions + segment * kSheetFloats;
+    const float* normals = info->normals + segment * kSheetFloats;
+    addKeyframes(positions, positions + kSheetFloats, effect.vtxPosition);
+    addKeyframes(normals, normals + kSheetFloats, effect.vtxNormal);
     benchmark::DoNotOptimize(effect.vtxPosition[0]);
     benchmark::ClobberMemory();
+    fraction = nextFraction(fraction);
   }
 }
 
@@ -203,12 +220,23 @@ void registerSetBenchmarks() {
   }
 }
 
+// Whether a run measured anything: Google Benchmark 1.8 replaced Run::error_occurred
+// with Run::skipped (Debian 12 has 1.7, Debian 13 1.9).
+template <typename Run>
+auto measured(const Run& run, int) -> decltype(run.skipped, bool()) {
+  return !run.skipped;
+}
+template <typename Run>
+bool measured(const Run& run, long) {
+  return !run.error_occurred;
+}
+
 // Prints, after the table, each measurement over its floors from the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (measured(run, 0)) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -25,9 +25,10 @@ void PaperEffect::StartAnimation(float duration, float ballScaleArg, float dropT
     return;
   }
 
-  // A new gesture starts only at rest, and only if it has somewhere to go.
+  // A new gesture starts only at rest, and only if it has somewhere to go: a fraction that
+  // is not a number has no place on the crumple and could never reach its end.
   if (crumpleRunning || throwRunning || throwDone) return;
-  if (fromFraction == toFraction) return;
+  if (fromFraction == toFraction || std::isnan(fromFraction) || std::isnan(toFraction)) return;
 
   crumpleDuration = duration;
   ballScale = ballScaleArg;

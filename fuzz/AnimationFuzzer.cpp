@@ -1,6 +1,7 @@
 // The animation API driven by decoded call sequences: view and model set-up, starts,
-// clock advances and frames, with any floats and ints, on a Mesa context. ASan and UBSan
-// watch every step; the event stand-in checks what reaches the app.
+// clock advances and frames, with any floats and ints, on a Mesa context; set-ups and starts
+// also from inside the event handler. ASan and UBSan watch every step; the event stand-in
+// checks what reaches the app.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -51,18 +52,32 @@ void stageTinyBitmaps(PaperEffect& effect, FuzzInput& in) {
   effect.SetShadowBitmap(2, 2, 4, pixels);
 }
 
+// The listener, as an app that starts the next delete when it hears an event: from the
+// next event on, each one may set up the model, start an animation, or both, as the input says.
+FuzzInput* g_input = nullptr;
+bool g_handlerArmed = false;
+void startFromHandler(PaperEffect& effect, int) {
+  if (!g_handlerArmed) return;
+  const uint8_t what = g_input->byte();
+  if (what & 1) initModel(effect, *g_input);
+  if (what & 2) startAnimation(effect, *g_input);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzSetUpProcess();
+  fuzzSetEventHandler(&startFromHandler);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput in(data, size);
+  g_input = &in;
+  g_handlerArmed = false;
   auto effect = fuzzNewEffect();
   for (int calls = 0; !in.empty() && calls < 256; ++calls) {
-    switch (in.byte() % 10) {
+    switch (in.byte() % 11) {
       case 0: {
         const int32_t width = in.size(), height = in.size();
         const float p1 = in.number(), p2 = in.number(), p3 = in.number();
@@ -95,6 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 9:
         stageTinyBitmaps(*effect, in);
+        break;
+      case 10:
+        g_handlerArmed = true;
         break;
     }
   }

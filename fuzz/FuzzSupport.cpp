@@ -13,6 +13,7 @@
 #include "effect/Clock.h"
 #include "jni/EventCallback.h"
 #include "platform/gl/HostGlContext.h"
+#include "platform/log/LoggerHook.h"
 #include "render/GlState.h"
 
 namespace {
@@ -24,12 +25,17 @@ uint32_t fuzzClock() { return g_nowMs; }
 HostGlContext g_context;
 
 // The library's log lines would drown libFuzzer's own.
-void dropLogLine(const __android_logger_data*, const char*) {}
+void dropLogLine(int, const char*, const char*) {}
 
 // The event delivery only attaches, looks up the listener, calls it and drops the class
 // reference; this VM and its environment answer exactly those calls, and take the codes. A JNI call the
 // delivery has no business making finds a null slot and crashes the input.
 bool g_inUpdate = false;
+PaperEffect* g_stepped = nullptr;
+FuzzEventHandler g_handler = nullptr;
+// The record as the last handler of the current step left it.
+unsigned char g_afterHandler[sizeof(PaperEffect)];
+bool g_handled = false;
 int g_anyClass;
 jclass listenerClass() { return reinterpret_cast<jclass>(&g_anyClass); }
 jmethodID callbackMethod() { return reinterpret_cast<jmethodID>(&g_anyClass); }
@@ -45,6 +51,9 @@ void callStaticVoidMethodV(JNIEnv*, jclass, jmethodID, va_list args) {
   if (!g_inUpdate || code < 1 || code > 4) {
     fuzzFail("event %d sent %s", static_cast<int>(code), g_inUpdate ? "in Update" : "outside Update");
   }
+  if (g_handler != nullptr) g_handler(*g_stepped, code);
+  std::memcpy(g_afterHandler, static_cast<const void*>(g_stepped), sizeof g_afterHandler);
+  g_handled = true;
 }
 
 JNINativeInterface_ makeEnvFunctions() {
@@ -82,7 +91,7 @@ void fuzzSetUpProcess() {
   if (!g_context.create(64, 64)) {
     fuzzFail("no GL context: %s", g_context.error().c_str());
   }
-  __android_log_set_logger(&dropLogLine);
+  dvlog::setLogger<&dropLogLine>();
   setClockSource(&fuzzClock);
   g_vm = &g_fakeVm;
 }
@@ -142,10 +151,18 @@ std::vector<uint8_t> fuzzReadTexture(unsigned texture, int width, int height) {
   return pixels;
 }
 
+void fuzzSetEventHandler(FuzzEventHandler handler) { g_handler = handler; }
+
 void fuzzFrameStep(PaperEffect& effect) {
+  g_stepped = &effect;
+  g_handled = false;
   g_inUpdate = true;
   effect.Update();
   g_inUpdate = false;
+  if (g_handled &&
+      std::memcmp(g_afterHandler, static_cast<const void*>(&effect), sizeof g_afterHandler) != 0) {
+    fuzzFail("Update wrote its record after an event's handler had returned");
+  }
   effect.Render();
 }
 

@@ -33,8 +33,13 @@ void fuzzAdvanceClock(uint32_t ms);
 // attached to; empty when GL cannot render into it (no such texture, or too large).
 std::vector<uint8_t> fuzzReadTexture(unsigned texture, int width, int height);
 
+// What the app's listener does with each event, inside Update; null: nothing.
+using FuzzEventHandler = void (*)(PaperEffect& effect, int code);
+void fuzzSetEventHandler(FuzzEventHandler handler);
+
 // Update and Render as the frame-step entry runs them; aborts when an event arrives
-// outside Update or has a code other than 1 to 4.
+// outside Update or has a code other than 1 to 4, or when Update writes its record after
+// a handler has returned (which would undo what the handler set up or started).
 void fuzzFrameStep(PaperEffect& effect);
 
 // Reads arguments from the input; past its end every read gives zero.

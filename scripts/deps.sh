@@ -1,22 +1,53 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (scripts/deps.txt) when run as root;
-# otherwise prints the exact apt-get line and stops.
+# Installs the Debian packages the build needs (scripts/deps.txt, or the packages named on
+# the command line) when run as root; otherwise prints the exact apt-get line and stops.
+# With every package installed it exits at once without calling apt.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-missing=()
-while read -r pkg; do
-  [ -z "$pkg" ] && continue
-  case "$pkg" in \#*) continue ;; esac
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done < "$here/deps.txt"
-[ ${#missing[@]} -eq 0 ] && exit 0
-if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ $# -gt 0 ]; then
+  wanted=("$@")
 else
+  wanted=()
+  while read -r pkg; do
+    [ -z "$pkg" ] && continue
+    case "$pkg" in \#*) continue ;; esac
+    wanted+=("$pkg")
+  done <"$here/deps.txt"
+fi
+missing=()
+for pkg in "${wanted[@]}"; do
+  # The package's own state, whatever is wanted of it: a held package is installed too.
+  [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" = installed ] || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages. Install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+# Another install may be running: apt waits for dpkg's lock this long instead of failing.
+lock_wait="${DV_APT_LOCK_TIMEOUT:-900}"
+apt_get() { apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@"; }
+# apt-get update cannot wait for the lock of the package lists, so it is tried again while
+# another apt holds it.
+update_lists() {
+  local waited=0 status err
+  err="$(mktemp)"
+  while true; do
+    status=0
+    apt_get update -q 2>"$err" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$err" || [ "$waited" -ge "$lock_wait" ]; then
+      break
+    fi
+    [ "$waited" -eq 0 ] && echo "Waiting for another apt to release the package lists"
+    sleep 2
+    waited=$((waited + 2))
+  done
+  cat "$err" >&2
+  rm -f "$err"
+  return "$status"
+}
+update_lists
+apt_get install -y -q --no-install-recommends "${missing[@]}"

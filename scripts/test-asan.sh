@@ -7,5 +7,6 @@ source "$(dirname "$0")/env.sh"
 build="${DV_ASAN_BUILD:-$DV_ROOT/build-asan}"
 cmake -S "$DV_ROOT" -B "$build" -DDV_WERROR=ON -DDV_SANITIZE=address -DDV_BENCHMARKS=OFF
 cmake --build "$build" -j "$DV_JOBS"
-# The Android branch is an unsanitized build of its own, already run by the ordinary suite.
-ctest --test-dir "$build" --output-on-failure -j "$DV_JOBS" -E "^android_branch_build$"
+# The Android branch and the outside project are unsanitized builds of their own, already
+# run by the ordinary suite.
+ctest --test-dir "$build" --output-on-failure -j "$DV_JOBS" -E "^(android_branch_build|outside_project)$"

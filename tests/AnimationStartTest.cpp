@@ -13,6 +13,9 @@
 
 namespace {
 
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
 std::unique_ptr<PaperEffect> setUp(int mode, bool gesture = true, int viewWidth = 1080,
                                    int viewHeight = 1920) {
   auto effect = newEffect(viewWidth, viewHeight);
@@ -39,6 +42,9 @@ TEST(AnimationStart, RefusedStartsLeaveNoTrace) {
       {"gone", 0, [](PaperEffect& e) { e.throwDone = true; }, 0.0f, 1.0f},
       {"equal fractions", 0, [](PaperEffect&) {}, 0.4f, 0.4f},
       {"equal fractions without gesture", 0, [](PaperEffect& e) { e.gestureMode = false; }, 0.0f, 0.0f},
+      {"start not a number", 0, [](PaperEffect&) {}, kNaN, 1.0f},
+      {"end not a number", 0, [](PaperEffect&) {}, 0.0f, kNaN},
+      {"end not a number without gesture", 0, [](PaperEffect& e) { e.gestureMode = false; }, 0.0f, kNaN},
       {"delete running", 1, [](PaperEffect& e) { e.StartNormalDeleteAnimation(2.0f); }, 0.0f, 1.0f},
       {"delete done", 2, [](PaperEffect& e) { e.normalDeleteDone = true; }, 0.0f, 1.0f},
   };
@@ -65,6 +71,8 @@ TEST(AnimationStart, CrumpleRangeDecidesReleaseAndSpin) {
       {true, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f},
       {true, 1.2f, 1.5f, 1.0f, 1.0f, 1.0f, 0.0f},  // differ raw, equal after cropping
       {true, -0.5f, 2.0f, 0.0f, 1.0f, 0.5f, 0.08f},
+      {true, -kInf, kInf, 0.0f, 1.0f, 0.5f, 0.08f},
+      {true, kInf, -kInf, 1.0f, 0.0f, 1.0f, 0.0f},
       {false, 0.6f, 0.8f, 0.0f, 1.0f, 0.5f, 0.08f},  // without gesture always 0 to 1
   };
   for (const auto& c : cases) {

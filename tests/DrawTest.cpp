@@ -306,12 +306,23 @@ TEST_F(DrawTest, LatestStagingWinsAndReplacesTheTexture) {
   stagePaper(4, 4, kBlue);
   effect->updatePaperBitmap();
   const GLuint first = g_frontTexture;
+  // A driver may give the new texture the name of the one deleted before it (Mesa 25
+  // does), so the replaced texture shows as a count that does not grow.
+  auto liveTextures = [] {
+    int n = 0;
+    for (GLuint name = 1; name < 256; ++name) n += glIsTexture(name) == GL_TRUE;
+    return n;
+  };
+  const int textures = liveTextures();
   stagePaper(4, 4, {9, 9, 9, 255});
   stagePaper(4, 4, kRed);  // releases the grey copy before it is ever uploaded
   setUpSheet(0.25f, 0.25f, 0.5f, 0.5f);
   uploadAndDraw();
   EXPECT_EQ(checkRectangle(32, 32, 96, 96, kRed, kNothing), "");
-  EXPECT_FALSE(glIsTexture(first));
+  EXPECT_EQ(liveTextures(), textures);
+  if (g_frontTexture != first) {
+    EXPECT_FALSE(glIsTexture(first));
+  }
   EXPECT_TRUE(glIsTexture(g_frontTexture));
 }
 

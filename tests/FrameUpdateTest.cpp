@@ -2,6 +2,7 @@
 // a real Java listener on the embedded JVM.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>

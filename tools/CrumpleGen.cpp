@@ -618,20 +618,114 @@ bool check(const Sets& sets, const Mesh& mesh) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Write: the source text, then the file through a temporary one.
+// Write: the source text, then the file through a temporary one. Arrays whose elements
+// repeat a run of another array's (all of it, or where one's end is the next one's start)
+// share one storage: it is defined once, and each array that lies in it is an alias at its
+// offset (model/DataAlias.h), with its own name, size and contents.
 
-void appendFloats(std::string* out, const std::string& name, const std::vector<float>& v) {
-  *out += "const float " + name + "[" + std::to_string(v.size()) + "] = {\n";
+// An exported array as written: its element type and the text of each element, so that
+// equal texts are equal stored values.
+struct WrittenArray {
+  std::string type;  // "float" or "uint16_t"
+  std::string name;
+  std::vector<std::string> elements;
+};
+
+std::string floatText(float value) {
+  char buf[40];
+  float x = value + 0.0f;
+  if (x == 0) x = 0;  // no negative zero
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  *r.ptr = 0;
+  std::string s = buf;
+  if (s.find_first_of(".e") != std::string::npos) s += "f";
+  return s;
+}
+
+WrittenArray floatArray(const std::string& name, const std::vector<float>& v) {
+  WrittenArray a{"float", name, {}};
+  for (float value : v) a.elements.push_back(floatText(value));
+  return a;
+}
+
+WrittenArray indexArray(const std::string& name, const std::vector<uint16_t>& v) {
+  WrittenArray a{"uint16_t", name, {}};
+  for (uint16_t i : v) a.elements.push_back(std::to_string(i));
+  return a;
+}
+
+size_t elementBytes(const std::string& type) { return type == "float" ? sizeof(float) : sizeof(uint16_t); }
+
+// Shorter shared runs are left alone: they would save less than an alias costs its reader.
+constexpr size_t kMinSharedBytes = 1024;
+
+// Where b can lie in a: inside it (length = b's size), or over a's last `length` elements.
+struct Placement {
+  size_t offset = 0;
+  size_t length = 0;
+};
+Placement placeIn(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  // Knuth-Morris-Pratt: b's prefix function, then a scan of a.
+  std::vector<size_t> border(b.size(), 0);
+  for (size_t i = 1, k = 0; i < b.size(); ++i) {
+    while (k > 0 && b[i] != b[k]) k = border[k - 1];
+    if (b[i] == b[k]) ++k;
+    border[i] = k;
+  }
+  size_t k = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    while (k > 0 && a[i] != b[k]) k = border[k - 1];
+    if (a[i] == b[k]) ++k;
+    if (k == b.size()) return {i + 1 - k, k};
+  }
+  return {a.size() - k, k};
+}
+
+// One storage: its elements, and the arrays that lie in it (index, element offset).
+struct Storage {
+  std::string type;
+  std::vector<std::string> elements;
+  std::vector<std::pair<size_t, size_t>> arrays;
+};
+
+// Joins storages two at a time, the longest shared run first, until no run of at least
+// kMinSharedBytes is left. Ties go to the earlier arrays, so the plan is the same on every run.
+std::vector<Storage> shareStorage(const std::vector<WrittenArray>& arrays) {
+  std::vector<Storage> storages;
+  for (size_t i = 0; i < arrays.size(); ++i)
+    storages.push_back({arrays[i].type, arrays[i].elements, {{i, 0}}});
+  for (;;) {
+    size_t bestA = 0, bestB = 0;
+    Placement best;
+    for (size_t a = 0; a < storages.size(); ++a) {
+      for (size_t b = 0; b < storages.size(); ++b) {
+        if (a == b || storages[a].type != storages[b].type) continue;
+        const Placement p = placeIn(storages[a].elements, storages[b].elements);
+        if (p.length > best.length) {
+          best = p;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    if (best.length * elementBytes(storages[bestA].type) < kMinSharedBytes) return storages;
+    Storage& into = storages[bestA];
+    Storage& from = storages[bestB];
+    into.elements.insert(into.elements.end(),
+                         from.elements.begin() + static_cast<std::ptrdiff_t>(best.length),
+                         from.elements.end());
+    for (const auto& [index, offset] : from.arrays) into.arrays.push_back({index, best.offset + offset});
+    std::sort(into.arrays.begin(), into.arrays.end());
+    storages.erase(storages.begin() + static_cast<std::ptrdiff_t>(bestB));
+  }
+}
+
+void appendDefinition(std::string* out, const std::string& type, const std::string& name,
+                      const std::vector<std::string>& elements) {
+  *out += "const " + type + " " + name + "[" + std::to_string(elements.size()) + "] = {\n";
   std::string line;
-  for (float value : v) {
-    char buf[40];
-    float x = value + 0.0f;
-    if (x == 0) x = 0;  // no negative zero
-    auto r = std::to_chars(buf, buf + sizeof buf, x);
-    *r.ptr = 0;
-    std::string s = buf;
-    if (s.find_first_of(".e") != std::string::npos) s += "f";
-    line += s + ",";
+  for (const std::string& e : elements) {
+    line += e + ",";
     if (line.size() > 100) {
       *out += line + "\n";
       line.clear();
@@ -641,18 +735,49 @@ void appendFloats(std::string* out, const std::string& name, const std::vector<f
   *out += "};\n";
 }
 
-void appendIndices(std::string* out, const std::string& name, const std::vector<uint16_t>& v) {
-  *out += "const uint16_t " + name + "[" + std::to_string(v.size()) + "] = {\n";
-  std::string line;
-  for (uint16_t i : v) {
-    line += std::to_string(i) + ",";
-    if (line.size() > 100) {
-      *out += line + "\n";
-      line.clear();
+// The arrays in the order given, each storage defined where its first array stands:
+// under that array's own name when it fills the storage from its start, else under a
+// name of its own that is never exported.
+std::string arraysText(const std::vector<WrittenArray>& arrays, const std::vector<std::string>& setHeaders) {
+  const std::vector<Storage> storages = shareStorage(arrays);
+  std::vector<size_t> storageOf(arrays.size()), offsetOf(arrays.size());
+  std::vector<std::string> storageName(storages.size());
+  int unnamed = 0;
+  for (size_t s = 0; s < storages.size(); ++s) {
+    for (const auto& [index, offset] : storages[s].arrays) {
+      storageOf[index] = s;
+      offsetOf[index] = offset;
+      if (storageName[s].empty() && offset == 0 &&
+          arrays[index].elements.size() == storages[s].elements.size())
+        storageName[s] = arrays[index].name;
+    }
+    if (storageName[s].empty()) storageName[s] = "crumple_shared_" + std::to_string(++unnamed);
+  }
+  std::string out;
+  for (size_t i = 0; i < arrays.size(); ++i) {
+    out += setHeaders[i];
+    const size_t s = storageOf[i];
+    const Storage& storage = storages[s];
+    if (storage.arrays.front().first == i) {
+      if (storage.arrays.size() > 1) {
+        out += "// Storage of";
+        for (const auto& member : storage.arrays) out += " " + arrays[member.first].name;
+        out += ".\n";
+      }
+      if (storageName[s] != arrays[i].name) {
+        out += "extern DV_DATA_STORAGE const " + storage.type + " " + storageName[s] + "[" +
+               std::to_string(storage.elements.size()) + "];\n";
+      }
+      appendDefinition(&out, storage.type, storageName[s], storage.elements);
+    }
+    if (storageName[s] != arrays[i].name) {
+      const size_t bytes = elementBytes(storage.type);
+      out += "DV_DATA_ALIAS(" + arrays[i].name + ", " + storageName[s] + ", " +
+             std::to_string(offsetOf[i] * bytes) + ", " + std::to_string(arrays[i].elements.size() * bytes) +
+             ");\n";
     }
   }
-  if (!line.empty()) *out += line + "\n";
-  *out += "};\n";
+  return out;
 }
 
 std::vector<float> flatten(const std::vector<std::vector<Vec3>>& frames) {
@@ -693,18 +818,23 @@ std::string sourceText(const Sets& sets, const Mesh& mesh) {
   std::string out =
       "// GENERATED by tools/CrumpleGen.cpp -- do not edit. Regenerate with\n"
       "//   cmake --build <build> --target crumple_data_regen\n"
-      "// The four embedded crumple sets (read-only data, C linkage).\n"
-      "#include \"model/CrumpleData.h\"\n\nextern \"C\" {\n";
+      "// The four embedded crumple sets (read-only data, C linkage). Arrays that repeat another's\n"
+      "// elements share its storage (model/DataAlias.h).\n"
+      "#include \"model/CrumpleData.h\"\n#include \"model/DataAlias.h\"\n\nextern \"C\" {\n";
+  std::vector<WrittenArray> arrays;
+  std::vector<std::string> setHeaders;  // what stands before each array
   for (const Set& s : sets.all) {
-    out += "\n// Set " + s.name + ": " + std::to_string(s.K) + " keyframes.\n";
-    out += "const int32_t nSampling_" + s.name + " = " + std::to_string(s.K) + ";\n";
-    out += "const int32_t nVtx_" + s.name + " = " + std::to_string(kV) + ";\n";
-    out += "const int32_t nFace_" + s.name + " = " + std::to_string(kF) + ";\n";
-    appendFloats(&out, "vtx_p_" + s.name, flatten(s.p));
-    appendFloats(&out, "vtx_n_" + s.name, flatten(s.n));
-    appendFloats(&out, "vtx_t_" + s.name, s.name == "n" || s.name == "memo" ? texOfDeletes : tex);
-    appendIndices(&out, "mesh_i_" + s.name, mesh.tri);
+    std::string header = "\n// Set " + s.name + ": " + std::to_string(s.K) + " keyframes.\n";
+    header += "const int32_t nSampling_" + s.name + " = " + std::to_string(s.K) + ";\n";
+    header += "const int32_t nVtx_" + s.name + " = " + std::to_string(kV) + ";\n";
+    header += "const int32_t nFace_" + s.name + " = " + std::to_string(kF) + ";\n";
+    arrays.push_back(floatArray("vtx_p_" + s.name, flatten(s.p)));
+    arrays.push_back(floatArray("vtx_n_" + s.name, flatten(s.n)));
+    arrays.push_back(floatArray("vtx_t_" + s.name, s.name == "n" || s.name == "memo" ? texOfDeletes : tex));
+    arrays.push_back(indexArray("mesh_i_" + s.name, mesh.tri));
+    setHeaders.insert(setHeaders.end(), {header, "", "", ""});
   }
+  out += arraysText(arrays, setHeaders);
   out += "\n}  // extern \"C\"\n";
   return out;
 }

@@ -3,12 +3,13 @@
 // through the logger hook an app has on a recent Android, to be drained from Java. Lines
 // are kept natively because a line may be logged while a Java exception is pending, when
 // no JNI call may be made.
-#include <android/log.h>
 #include <jni.h>
 
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/log/LoggerHook.h"
 
 namespace {
 
@@ -22,15 +23,14 @@ std::mutex g_linesMutex;
 std::vector<Line> g_lines;
 bool g_echo = true;
 
-void collect(const __android_logger_data* data, const char* message) {
+void collect(int priority, const char* tag, const char* text) {
   bool echo;
   {
     std::lock_guard<std::mutex> lock(g_linesMutex);
-    g_lines.push_back(
-        Line{data->priority, data->tag != nullptr ? data->tag : "", message != nullptr ? message : ""});
+    g_lines.push_back(Line{priority, tag != nullptr ? tag : "", text != nullptr ? text : ""});
     echo = g_echo;
   }
-  if (echo) __android_log_stderr_logger(data, message);
+  if (echo) dvlog::writeToStderr(priority, tag, text);
 }
 
 // NewStringUTF takes modified UTF-8; the library's lines are ASCII, anything else
@@ -56,7 +56,11 @@ JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostLog_nativeCapt
     g_echo = echo != JNI_FALSE;
   }
   // Without a capture, lines go to liblog's stderr logger, its default on Linux.
-  __android_log_set_logger(on ? &collect : &__android_log_stderr_logger);
+  if (on) {
+    dvlog::setLogger<&collect>();
+  } else {
+    dvlog::setStderrLogger();
+  }
 }
 
 // The lines collected since the last drain, three strings each: priority, tag, text.

@@ -1,5 +1,7 @@
 #include "tests/support/LogCapture.h"
 
+#include "platform/log/LoggerHook.h"
+
 namespace {
 
 // liblog's logger takes no user pointer: the capture in scope is reached through this.
@@ -16,22 +18,21 @@ LogCapture::LogCapture() {
     std::lock_guard<std::mutex> lock(g_currentMutex);
     g_current = this;
   }
-  __android_log_set_logger(&LogCapture::logger);
+  dvlog::setLogger<&LogCapture::logger>();
 }
 
 LogCapture::~LogCapture() {
   // liblog's default on Linux; no call of our logger runs once this has returned.
-  __android_log_set_logger(&__android_log_stderr_logger);
+  dvlog::setStderrLogger();
   std::lock_guard<std::mutex> lock(g_currentMutex);
   g_current = nullptr;
 }
 
-void LogCapture::logger(const __android_logger_data* data, const char* message) {
+void LogCapture::logger(int priority, const char* tag, const char* text) {
   std::lock_guard<std::mutex> currentLock(g_currentMutex);
   if (g_current == nullptr) return;
   std::lock_guard<std::mutex> lock(g_current->mutex_);
-  g_current->lines_.push_back(
-      {data->priority, data->tag != nullptr ? data->tag : "", message != nullptr ? message : ""});
+  g_current->lines_.push_back({priority, tag != nullptr ? tag : "", text != nullptr ? text : ""});
 }
 
 std::vector<LogLine> LogCapture::lines() const {

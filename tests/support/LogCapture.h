@@ -3,8 +3,6 @@
 #ifndef DV_TESTS_LOG_CAPTURE_H
 #define DV_TESTS_LOG_CAPTURE_H
 
-#include <android/log.h>
-
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,7 +27,7 @@ class LogCapture {
   void clear();
 
  private:
-  static void logger(const __android_logger_data* data, const char* message);
+  static void logger(int priority, const char* tag, const char* text);
   mutable std::mutex mutex_;
   std::vector<LogLine> lines_;
 };

@@ -49,6 +49,11 @@ final class AppScreen implements AutoCloseable {
     }
   }
 
+  /** Moves the shared clock on, beyond the frames' own steps. */
+  static void advance(long milliseconds) {
+    now += milliseconds;
+  }
+
   static void useRealClock() {
     HostClock.useReal();
   }

@@ -106,6 +106,84 @@ class DeleteAnimationTest {
     assertEquals(ending, events.stream().filter(e -> e.code() != 1).map(FrameDriver.Event::code).toList());
   }
 
+  /** A delete as an app sets it up and starts it, and the event that ends it. */
+  record Delete(String name, boolean gesture, int mode, float flickX, float flickY, float from, float to,
+      int ending) {
+    void start() {
+      VEJNILib.deleteInitModel(LEFT, TOP, WIDTH, HEIGHT, 0f, 0f, 0f, 1f, 1f, gesture, 0, mode);
+      VEJNILib.deleteStartAnimation(gesture ? 0.4f : 0.3f, 1f, 0.5f, flickX, flickY, 0f, from, to);
+    }
+
+    @Override
+    public String toString() {
+      return name;
+    }
+  }
+
+  static final List<Delete> DELETES = List.of(
+      new Delete("normal delete", false, 1, 0f, 0f, 0f, 1f, 2),
+      new Delete("throw from the flat sheet", true, 0, 1.0f, 0.6f, 0f, 1f, 2),
+      new Delete("partial crumple", true, 0, 0f, 0f, 0f, 0.6f, 3),
+      new Delete("crumple back", true, 0, 0f, 0f, 0.6f, 0f, 4),
+      new Delete("throw of a crumpled sheet", true, 0, 1.0f, 0.6f, 0.3f, 1f, 4));
+
+  static Stream<Arguments> deleteAfterDelete() {
+    return DELETES.stream().flatMap(first -> DELETES.stream().map(next -> Arguments.of(first, next)));
+  }
+
+  /**
+   * An app that starts the next delete from the handler of the event that ends the last one:
+   * the new delete runs as one set up between two frames, and ends with its own event.
+   */
+  @ParameterizedTest(name = "{0}, then from its handler {1}")
+  @MethodSource("deleteAfterDelete")
+  void deleteStartedFromTheEndingEventStands(Delete first, Delete next) {
+    boolean[] started = {false};
+    driver.setAppListener(code -> { // on the GL thread, inside the frame step
+      if (code != 1 && !started[0]) {
+        started[0] = true;
+        next.start();
+      }
+    });
+    driver.onGl(first::start);
+    driver.play(60, 400, f -> driver.events().stream().filter(e -> e.code() != 1).count() == 2, f -> {});
+    driver.play(60, 3, f -> false, f -> {});
+
+    List<FrameDriver.Event> events = driver.events();
+    assertEquals(4, events.size(), events.toString());
+    int end = events.get(1).frame();
+    assertEquals(new FrameDriver.Event(5, 1), events.get(0), events.toString());
+    assertEquals(new FrameDriver.Event(end, first.ending()), events.get(1), events.toString());
+    // The new set-up counts its frames from the next one, as any set-up between frames.
+    assertEquals(new FrameDriver.Event(end + 5, 1), events.get(2), events.toString());
+    assertEquals(next.ending(), events.get(3).code(), events.toString());
+  }
+
+  static Stream<Arguments> crumpleContinuedFromTheHandler() {
+    // the first delete, and the events after its ending: only a sheet at rest takes a start
+    return Stream.of(Arguments.of(DELETES.get(0), List.of()), Arguments.of(DELETES.get(1), List.of()),
+        Arguments.of(DELETES.get(2), List.of(4)), Arguments.of(DELETES.get(3), List.of(4)),
+        Arguments.of(DELETES.get(4), List.of()));
+  }
+
+  /** The renderer's continueCrumple from the handler: a start without a new set-up. */
+  @ParameterizedTest(name = "{0}, then a throw from 0.6 from its handler")
+  @MethodSource("crumpleContinuedFromTheHandler")
+  void crumpleContinuedFromTheEndingEvent(Delete first, List<Integer> after) {
+    boolean[] started = {false};
+    driver.setAppListener(code -> {
+      if (code != 1 && !started[0]) {
+        started[0] = true;
+        VEJNILib.deleteStartAnimation(0.4f, 1f, 0.5f, 1.0f, 0.6f, 0f, 0.6f, 1f);
+      }
+    });
+    driver.onGl(first::start);
+    driver.play(60, 150, f -> false, f -> {});
+    List<Integer> expected = new ArrayList<>(List.of(1, first.ending()));
+    expected.addAll(after);
+    assertEquals(expected, driver.events().stream().map(FrameDriver.Event::code).toList());
+  }
+
   @Test
   void partialCrumpleThenBackToFlat() {
     driver.onGl(() -> {

@@ -30,7 +30,9 @@ import org.junit.jupiter.api.TestFactory;
  * sequence must end without a crash and without an exception other than the listener's
  * own, which reaches the caller of the step that delivered it; events arrive only inside
  * a step and carry the codes 1 to 4; every pixel lock is released. -Xcheck:jni reports
- * fail the run (see tests/CMakeLists.txt).
+ * fail the run (see tests/CMakeLists.txt). In half the sequences the listener also sets up
+ * and starts deletes from inside the step, as an app that starts the next delete when it
+ * hears an event.
  *
  * <p>The calls of a sequence follow from its seed alone (timing, and so the events, come
  * from the real clock). Seeds 1 to 200 run by default; {@code -Ddv.sequence.seed=N}
@@ -87,6 +89,11 @@ class RandomSequenceTest {
   private static final class Sequence {
     private final Random random;
     private final Values values;
+    // What the listener starts from inside a step draws apart, so that the calls between
+    // steps still follow from the seed alone.
+    private final Random handlerRandom;
+    private final Values handlerValues;
+    private final boolean startsFromHandler;
     private final boolean[] throwsOn = new boolean[5]; // by event code
     private final FrameDriver driver = new FrameDriver(Fixtures.VIEW_W, Fixtures.VIEW_H);
     private final List<Future<?>> uiWork = new ArrayList<>();
@@ -103,6 +110,9 @@ class RandomSequenceTest {
       for (int code = 1; code <= 4; code++) {
         throwsOn[code] = random.nextBoolean();
       }
+      handlerRandom = new Random(~seed);
+      handlerValues = new Values(handlerRandom);
+      startsFromHandler = handlerRandom.nextBoolean();
       driver.setAppListener(this::onEvent);
     }
 
@@ -114,6 +124,13 @@ class RandomSequenceTest {
       }
       EVENTS.incrementAndGet(code);
       ended |= code != 1;
+      if (startsFromHandler && handlerRandom.nextInt(3) == 0) {
+        // As an app that starts the next delete when it hears an event.
+        if (handlerRandom.nextBoolean()) {
+          initModel(handlerRandom, handlerValues, true);
+        }
+        startAnimation(handlerRandom, handlerValues, true);
+      }
       if (throwsOn[code]) {
         ListenerException thrown = new ListenerException(code);
         if (firstThrownInStep == null) {
@@ -161,8 +178,8 @@ class RandomSequenceTest {
         case 1 -> call("deleteDestroy", () -> VEJNILib.deleteDestroy());
         case 2 -> call("deleteInitialize", () -> VEJNILib.deleteInitialize());
         case 3 -> initView();
-        case 4, 5 -> initModel();
-        case 6, 7 -> startAnimation();
+        case 4, 5 -> initModel(random, values, false);
+        case 6, 7 -> startAnimation(random, values, false);
         case 8, 9, 10 -> steps(1 + random.nextInt(12));
         case 11 -> paperTexture();
         case 12 -> shadowTexture();
@@ -181,7 +198,8 @@ class RandomSequenceTest {
           () -> VEJNILib.deleteInitView(width, height, p1, p2, p3));
     }
 
-    private void initModel() {
+    /** inHandler: called from the listener, on the GL thread inside a step. */
+    private void initModel(Random random, Values values, boolean inHandler) {
       float[] f = new float[9];
       for (int i = 0; i < f.length; i++) {
         f[i] = values.fraction();
@@ -191,14 +209,14 @@ class RandomSequenceTest {
       int mode = values.mode();
       call("deleteInitModel(" + floats(f) + ", " + gesture + ", " + orientation + ", " + mode + ")",
           () -> VEJNILib.deleteInitModel(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], gesture,
-              orientation, mode));
+              orientation, mode), inHandler);
     }
 
-    private void startAnimation() {
+    private void startAnimation(Random random, Values values, boolean inHandler) {
       float[] f = {values.duration(), values.number(), values.duration(), values.number(), values.number(),
         values.number(), values.crumple(), values.crumple()};
       call("deleteStartAnimation(" + floats(f) + ")",
-          () -> VEJNILib.deleteStartAnimation(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]));
+          () -> VEJNILib.deleteStartAnimation(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]), inHandler);
     }
 
     /**
@@ -356,8 +374,18 @@ class RandomSequenceTest {
 
     /** A GL-thread call, which must return without an exception. */
     private void call(String what, Runnable task) {
-      record(what);
-      driver.onGl(task);
+      call(what, task, false);
+    }
+
+    /** inHandler: already on the GL thread, inside a step. */
+    private void call(String what, Runnable task, boolean inHandler) {
+      if (inHandler) {
+        record("from the listener: " + what);
+        task.run();
+      } else {
+        record(what);
+        driver.onGl(task);
+      }
     }
 
     private void record(String what) {

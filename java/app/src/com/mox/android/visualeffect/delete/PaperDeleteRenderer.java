@@ -399,7 +399,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       handedShadow = null;
       setUp = null;
       SharedEffect.unregister(this);
-      applyRenderModeLocked(true);
+      if (appliedMode != -1) { // else the view may have no renderer yet, and nothing to clear
+        applyRenderModeLocked(true);
+      }
     }
     deliver();
   }

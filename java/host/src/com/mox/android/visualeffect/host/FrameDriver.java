@@ -37,8 +37,8 @@ import javax.microedition.khronos.opengles.GL10;
  *
  * <p>Time is virtual (the host clock, {@link HostClock}): frame n since the last reset is
  * stepped at exactly (n - 1) / fps seconds, whatever the machine's speed, and what is
- * done between two frames (the set-up calls, and the renderer's queued requests, which run
- * at the start of a frame) sees the time of the next frame. So the same calls give the
+ * done between two frames (the set-up calls, and the renderer's requests, whose native calls
+ * run at the start of the next frame) sees the time of the next frame. So the same calls give the
  * same frames and the same event frames on every run. The frame rate is that of the last
  * {@link #play} (60 before any); a new rate counts on from the next frame's time.
  */
