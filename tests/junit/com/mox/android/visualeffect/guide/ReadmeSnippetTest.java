@@ -28,10 +28,10 @@ import org.junit.jupiter.api.io.TempDir;
  * that follows a line {@code <!-- compiled: NAME -->}; it is pasted into its frame,
  * {@code tests/readme/NAME.java} or {@code tests/readme/framework/NAME.java}, in place of the
  * line {@code // README: NAME}, and compiled with the Java 8 language. The frames of
- * {@code tests/readme} compile against the app's classes, the host stand-ins and the
- * compile-only platform stubs of {@code tests/readme/stubs}; those of
- * {@code tests/readme/framework}, in a run of their own ({@code -Ddv.snippet.framework=true}),
- * against Android's own framework jar and all of the app sources. The paths come from CTest
+ * {@code tests/readme} compile against the app's classes and the host stand-ins (for a
+ * snippet that names no other platform class); those of {@code tests/readme/framework}, in a
+ * run of their own ({@code -Ddv.snippet.framework=true}), against Android's own framework jar
+ * and all of the app sources. The paths come from CTest
  * ({@code -Ddv.readme}, {@code -Ddv.snippets}, {@code -Ddv.snippet.classpath}).
  */
 class ReadmeSnippetTest {
@@ -108,7 +108,6 @@ class ReadmeSnippetTest {
 
     List<String> args = new ArrayList<>(List.of("--release", "8", "-Xlint:all,-options,-classfile", "-d",
         out.resolve(name + "/classes").toString(), "-classpath", CLASSPATH, "-implicit:none"));
-    if (!FRAMEWORK) args.addAll(List.of("-sourcepath", SNIPPETS.resolve("stubs").toString()));
     JavaCompiler javac = ToolProvider.getSystemJavaCompiler();
     StringWriter messages = new StringWriter();
     boolean compiled;
