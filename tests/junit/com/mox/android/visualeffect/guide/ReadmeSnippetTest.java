@@ -25,10 +25,13 @@ import org.junit.jupiter.api.io.TempDir;
 
 /**
  * The README's Java snippets compile as they stand there. A snippet is the fenced java block
- * that follows a line {@code <!-- compiled: NAME -->}; it is pasted into
- * {@code tests/readme/NAME.java} in place of the line {@code // README: NAME}, and compiled
- * with the Java 8 language against the app's classes, the host stand-ins and the
- * compile-only platform stubs of {@code tests/readme/stubs}. The paths come from CTest
+ * that follows a line {@code <!-- compiled: NAME -->}; it is pasted into its frame,
+ * {@code tests/readme/NAME.java} or {@code tests/readme/framework/NAME.java}, in place of the
+ * line {@code // README: NAME}, and compiled with the Java 8 language. The frames of
+ * {@code tests/readme} compile against the app's classes and the host stand-ins (for a
+ * snippet that names no other platform class); those of {@code tests/readme/framework}, in a
+ * run of their own ({@code -Ddv.snippet.framework=true}), against Android's own framework jar
+ * and all of the app sources. The paths come from CTest
  * ({@code -Ddv.readme}, {@code -Ddv.snippets}, {@code -Ddv.snippet.classpath}).
  */
 class ReadmeSnippetTest {
@@ -36,6 +39,8 @@ class ReadmeSnippetTest {
   private static final Path README = Path.of(System.getProperty("dv.readme", "README.md"));
   private static final Path SNIPPETS = Path.of(System.getProperty("dv.snippets", "tests/readme"));
   private static final String CLASSPATH = System.getProperty("dv.snippet.classpath", "");
+  private static final boolean FRAMEWORK = Boolean.getBoolean("dv.snippet.framework");
+  private static final Path FRAMES = FRAMEWORK ? SNIPPETS.resolve("framework") : SNIPPETS;
 
   @TempDir
   Path out;
@@ -70,32 +75,39 @@ class ReadmeSnippetTest {
 
   @Test
   void everySnippetHasItsFrameAndEveryFrameItsSnippet() throws IOException {
-    TreeSet<String> frames = new TreeSet<>();
-    try (Stream<Path> files = Files.list(SNIPPETS)) {
-      files.map(p -> p.getFileName().toString()).filter(n -> n.endsWith(".java"))
-          .forEach(n -> frames.add(n.substring(0, n.length() - ".java".length())));
-    }
+    TreeSet<String> frames = frames(SNIPPETS);
+    frames.addAll(frames(SNIPPETS.resolve("framework")));
     assertFalse(frames.isEmpty(), "no frames in " + SNIPPETS);
     assertEquals(frames, new TreeSet<>(snippets().keySet()));
   }
 
+  private static TreeSet<String> frames(Path folder) throws IOException {
+    TreeSet<String> frames = new TreeSet<>();
+    if (!Files.isDirectory(folder)) return frames;
+    try (Stream<Path> files = Files.list(folder)) {
+      files.map(p -> p.getFileName().toString()).filter(n -> n.endsWith(".java"))
+          .forEach(n -> frames.add(n.substring(0, n.length() - ".java".length())));
+    }
+    return frames;
+  }
+
   @TestFactory
   Stream<DynamicTest> eachSnippetCompilesAsItStandsInTheReadme() throws IOException {
-    return snippets().entrySet().stream()
+    TreeSet<String> mine = frames(FRAMES);
+    return snippets().entrySet().stream().filter(s -> mine.contains(s.getKey()))
         .map(s -> DynamicTest.dynamicTest(s.getKey(), () -> compile(s.getKey(), s.getValue())));
   }
 
   private void compile(String name, String snippet) throws IOException {
-    String frame = Files.readString(SNIPPETS.resolve(name + ".java"), StandardCharsets.UTF_8);
+    String frame = Files.readString(FRAMES.resolve(name + ".java"), StandardCharsets.UTF_8);
     String placeholder = "// README: " + name;
     assertTrue(frame.contains(placeholder), name + ".java has no line " + placeholder);
     Path source = out.resolve(name + "/Snippet.java");
     Files.createDirectories(source.getParent());
     Files.writeString(source, frame.replace(placeholder, snippet), StandardCharsets.UTF_8);
 
-    List<String> args = new ArrayList<>(List.of("--release", "8", "-Xlint:all,-options", "-d",
-        out.resolve(name + "/classes").toString(), "-classpath", CLASSPATH, "-sourcepath",
-        SNIPPETS.resolve("stubs").toString(), "-implicit:none"));
+    List<String> args = new ArrayList<>(List.of("--release", "8", "-Xlint:all,-options,-classfile", "-d",
+        out.resolve(name + "/classes").toString(), "-classpath", CLASSPATH, "-implicit:none"));
     JavaCompiler javac = ToolProvider.getSystemJavaCompiler();
     StringWriter messages = new StringWriter();
     boolean compiled;

@@ -1,0 +1,391 @@
+package com.mox.android.visualeffect.delete;
+
+import android.app.Activity;
+import android.content.Context;
+import android.content.ContextWrapper;
+import android.graphics.Bitmap;
+import android.graphics.Canvas;
+import android.graphics.Color;
+import android.graphics.PorterDuff;
+import android.graphics.Rect;
+import android.opengl.GLSurfaceView;
+import android.os.Build;
+import android.os.Handler;
+import android.os.Looper;
+import android.util.Log;
+import android.view.PixelCopy;
+import android.view.View;
+import android.view.Window;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
+import java.util.HashSet;
+import java.util.Set;
+
+/**
+ * Deletes a {@link View} with the paper effect in one call: it captures the view as it is on
+ * screen, lays the sheet over it in the {@link GLSurfaceView} of a {@link PaperDeleteRenderer},
+ * hides the view once the sheet covers it, and at the end calls the app's completion (which
+ * removes the item) or shows the view again.
+ *
+ * <pre>{@code
+ * PaperDelete paperDelete = new PaperDelete(glView, renderer);
+ * paperDelete.delete(row, PaperDelete.Kind.SLIDE_AND_FADE, () -> adapter.remove(item));
+ * }</pre>
+ *
+ * <p>The GL view lies over the views to delete (any size and place in the same window). Call
+ * every method on the UI thread. The completion and the row's visibility are handled on the UI
+ * thread whatever executor the renderer's listener runs on.
+ *
+ * <p>The row. It is hidden ({@link View#INVISIBLE}) when the renderer reports the sheet shown,
+ * and its own visibility is given back at the end in every case: after the completion (so a
+ * list that reuses the view for another item shows it), or at once when the delete is called
+ * off (a restore, another start on the renderer that ends this one part-way, or
+ * {@link PaperDeleteRenderer#release()} while the sheet is not yet heading away), when the flat
+ * sheet is taken off as well. A delete that the renderer ends while the sheet is heading away
+ * completes: the item is removed.
+ */
+public final class PaperDelete {
+  private static final String TAG = "PaperDelete";
+
+  /** The kind of delete: how the sheet leaves. */
+  public static final class Kind {
+    /** The library's normal delete that slides the sheet aside and fades it out (mode 1), in half a second. */
+    public static final Kind SLIDE_AND_FADE = slideAndFade(0.5f);
+    /** The normal delete that slides the sheet aside without fading it (mode 2), in half a second. */
+    public static final Kind SLIDE = slide(0.5f);
+    /** The sheet crumples into a ball that falls out of the view. */
+    public static final Kind DROP = new Kind(0, 0f, 0f, 0f);
+
+    final int mode; // 1 or 2 for the normal deletes, 0 for a throw
+    final float seconds;
+    final float velocityX;
+    final float velocityY;
+
+    private Kind(int mode, float seconds, float velocityX, float velocityY) {
+      this.mode = mode;
+      this.seconds = seconds;
+      this.velocityX = velocityX;
+      this.velocityY = velocityY;
+    }
+
+    /** Slide and fade (mode 1) that takes the given time, above 0 and finite. */
+    public static Kind slideAndFade(float seconds) {
+      return new Kind(1, requireSeconds(seconds), 0f, 0f);
+    }
+
+    /** Slide without fade (mode 2) that takes the given time, above 0 and finite. */
+    public static Kind slide(float seconds) {
+      return new Kind(2, requireSeconds(seconds), 0f, 0f);
+    }
+
+    /**
+     * The sheet crumples and the ball is thrown along a velocity in pixels per second of the
+     * views, y downward, as {@code VelocityTracker} gives it. Below 5% of the GL view per
+     * second on each axis it drops.
+     */
+    public static Kind throwAlong(float velocityX, float velocityY) {
+      if (!(Math.abs(velocityX) < Float.MAX_VALUE && Math.abs(velocityY) < Float.MAX_VALUE)) {
+        throw new IllegalArgumentException("velocity must be finite: " + velocityX + ", " + velocityY);
+      }
+      return new Kind(0, 0f, velocityX, velocityY);
+    }
+
+    private static float requireSeconds(float seconds) {
+      if (!(seconds > 0f && seconds < Float.MAX_VALUE)) {
+        throw new IllegalArgumentException("seconds must be above 0 and finite: " + seconds);
+      }
+      return seconds;
+    }
+  }
+
+  /** Receives a captured picture. */
+  public interface Captured {
+    void onCaptured(Bitmap picture);
+  }
+
+  /** Hears a lifted sheet: that it rests at the fraction last asked for, and that it has ended. */
+  interface Watcher {
+    void onRest(Lift lift);
+
+    void onEnded(Lift lift);
+  }
+
+  private final View surface;
+  private final DeleteEffect effect;
+  private final Handler main = new Handler(Looper.getMainLooper());
+  private final Set<View> deleting = new HashSet<>();
+  private int paperColor = Color.WHITE;
+  private Gesture gesture = Gesture.DEFAULT;
+
+  /**
+   * @param surface the GL view whose renderer draws the sheets, over the views to delete
+   * @param renderer that view's renderer
+   */
+  public PaperDelete(GLSurfaceView surface, PaperDeleteRenderer renderer) {
+    this(surface, renderer == null ? null : DeleteEffect.of(renderer));
+  }
+
+  PaperDelete(View surface, DeleteEffect effect) {
+    if (surface == null || effect == null) {
+      throw new IllegalArgumentException("surface and renderer must not be null");
+    }
+    this.surface = surface;
+    this.effect = effect;
+  }
+
+  /**
+   * The colour laid behind a row's transparent parts (opaque; any alpha given is ignored),
+   * white by default. The back of the paper takes the colour of the picture's top-left pixel,
+   * so a transparent corner would make it dark.
+   */
+  public void setPaperColor(int color) {
+    paperColor = color | 0xff000000;
+  }
+
+  /** How the drop and the throws crumple and fly; {@link Gesture#DEFAULT} unless set. */
+  public void setGesture(Gesture gesture) {
+    if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
+    this.gesture = gesture;
+  }
+
+  /**
+   * Deletes the row: captures it, starts the kind of delete over it, hides it once the sheet
+   * covers it, and calls {@code onDeleted} when the sheet has left (remove the item there).
+   * A row that is being deleted already is left alone.
+   *
+   * @param row a laid-out view in the same window as the GL view
+   * @param kind how the sheet leaves
+   * @param onDeleted called once on the UI thread when the sheet has left; null for nothing
+   * @throws IllegalArgumentException for a null row or kind, or a row without a size
+   */
+  public void delete(final View row, final Kind kind, final Runnable onDeleted) {
+    if (kind == null) throw new IllegalArgumentException("kind must not be null");
+    begin(row, 1f, onDeleted, null, new Starter() {
+      @Override
+      public DeleteEffect.Handle start(Item item, PaperDeleteListener listener) {
+        if (kind.mode != 0) return effect.startNormalDelete(item, kind.mode, kind.seconds, listener);
+        return effect.startThrow(item, kind.velocityX, kind.velocityY, gesture, listener);
+      }
+    });
+  }
+
+  /**
+   * Lifts the row as a sheet crumpled to {@code fraction}, for a gesture to go on with; null
+   * when the row is being deleted already.
+   */
+  Lift lift(View row, final float fraction, final Gesture liftGesture, Runnable onDeleted, Watcher watcher) {
+    return begin(row, fraction, onDeleted, watcher, new Starter() {
+      @Override
+      public DeleteEffect.Handle start(Item item, PaperDeleteListener listener) {
+        return effect.startCrumple(item, fraction, liftGesture, listener);
+      }
+    });
+  }
+
+  private interface Starter {
+    DeleteEffect.Handle start(Item item, PaperDeleteListener listener);
+  }
+
+  /** @param target the fraction the start heads for: 1 for a sheet heading away */
+  private Lift begin(View row, float target, Runnable onDeleted, Watcher watcher, final Starter starter) {
+    if (row == null) throw new IllegalArgumentException("row must not be null");
+    if (row.getWidth() <= 0 || row.getHeight() <= 0) {
+      throw new IllegalArgumentException("row has no size: lay it out before deleting it");
+    }
+    if (surface.getWidth() <= 0 || surface.getHeight() <= 0) {
+      throw new IllegalArgumentException("the GL view has no size yet");
+    }
+    if (!deleting.add(row)) return null;
+    final Lift lift = new Lift(row, target, onDeleted, watcher);
+    capture(row, new Captured() {
+      @Override
+      public void onCaptured(Bitmap picture) {
+        if (lift.ended) return;
+        effect.setPaper(picture); // copied by the renderer: ours to recycle
+        picture.recycle();
+        lift.handle = starter.start(itemOf(lift.row), lift);
+        if (lift.ended) lift.handle.dismiss(); // the start ended at once
+      }
+    });
+    return lift;
+  }
+
+  /**
+   * Where the row is drawn, as the item of the GL view: {@link View#getLocationInWindow} of
+   * both, so the row's translation and its parents' scroll count.
+   */
+  public Item itemOf(View row) {
+    int[] at = new int[2];
+    int[] origin = new int[2];
+    row.getLocationInWindow(at);
+    surface.getLocationInWindow(origin);
+    return Item.ofPixels(at[0] - origin[0], at[1] - origin[1], row.getWidth(), row.getHeight(),
+        surface.getWidth(), surface.getHeight());
+  }
+
+  /**
+   * Captures the row as it is on screen into a new ARGB_8888 bitmap of its size, with the
+   * paper colour behind its transparent parts. From API 26 it copies the row's area of the
+   * window ({@link PixelCopy}), which also shows hardware bitmaps, and hands the picture over
+   * later on the UI thread. Below, where the window does not show the whole row (a parent clips
+   * it, or it reaches past the window's edge), or where the copy fails, it draws the row into the bitmap and hands it over at once; a row that shows a
+   * hardware bitmap cannot be drawn so, and gives a plain sheet of paper colour.
+   */
+  public void capture(final View row, final Captured done) {
+    final Bitmap picture = Bitmap.createBitmap(row.getWidth(), row.getHeight(), Bitmap.Config.ARGB_8888);
+    if (Build.VERSION.SDK_INT >= 26) {
+      Window window = windowOf(row.getContext());
+      int[] at = new int[2];
+      row.getLocationInWindow(at);
+      final Rect area = new Rect(at[0], at[1], at[0] + row.getWidth(), at[1] + row.getHeight());
+      // Only a row that the window shows whole: no parent clips it, no edge of the window.
+      Rect visible = new Rect();
+      if (window != null && row.getGlobalVisibleRect(visible) && visible.width() == area.width()
+          && visible.height() == area.height()) {
+        Api26.copy(window, area, picture, main, new Api26.Done() {
+          @Override
+          public void onCopied(boolean copied) {
+            if (copied) {
+              new Canvas(picture).drawColor(paperColor, PorterDuff.Mode.DST_OVER);
+            } else {
+              draw(row, picture);
+            }
+            done.onCaptured(picture);
+          }
+        });
+        return;
+      }
+    }
+    draw(row, picture);
+    done.onCaptured(picture);
+  }
+
+  private void draw(View row, Bitmap picture) {
+    picture.eraseColor(paperColor);
+    Canvas canvas = new Canvas(picture);
+    // As its parent draws it: the row's own scroll moves its content.
+    canvas.translate(-row.getScrollX(), -row.getScrollY());
+    try {
+      row.draw(canvas);
+    } catch (IllegalArgumentException e) { // "Software rendering doesn't support hardware bitmaps"
+      Log.w(TAG, "The row cannot be drawn in software; the sheet shows plain paper", e);
+      picture.eraseColor(paperColor);
+    }
+  }
+
+  private static Window windowOf(Context context) {
+    while (context instanceof ContextWrapper) {
+      if (context instanceof Activity) return ((Activity) context).getWindow();
+      context = ((ContextWrapper) context).getBaseContext();
+    }
+    return null;
+  }
+
+  /** Runs on the UI thread: at once there, else posted in order. */
+  private void onMain(Runnable task) {
+    if (Looper.myLooper() == Looper.getMainLooper()) {
+      task.run();
+    } else {
+      main.post(task);
+    }
+  }
+
+  /** One row's delete: hears its events and keeps the row's visibility. */
+  final class Lift implements PaperDeleteListener {
+    final View row;
+    private final int visibility;
+    private final Runnable onDeleted;
+    private final Watcher watcher;
+    DeleteEffect.Handle handle; // null until the picture is captured
+    float target; // the fraction last asked for
+    boolean ended;
+
+    Lift(View row, float target, Runnable onDeleted, Watcher watcher) {
+      this.row = row;
+      this.target = target;
+      this.visibility = row.getVisibility();
+      this.onDeleted = onDeleted;
+      this.watcher = watcher;
+    }
+
+    /** Crumples on from the rest to {@code toFraction}, thrown along the velocity on reaching 1. */
+    void crumpleTo(float toFraction, float velocityX, float velocityY, Gesture segment) {
+      if (ended || handle == null) return;
+      target = toFraction;
+      handle.continueCrumple(toFraction, velocityX, velocityY, segment);
+    }
+
+    @Override
+    public void onSheetShown() {
+      onMain(new Runnable() {
+        @Override
+        public void run() {
+          if (!ended) row.setVisibility(View.INVISIBLE);
+        }
+      });
+    }
+
+    @Override
+    public void onDeleted() {
+      onMain(new Runnable() {
+        @Override
+        public void run() {
+          end(true);
+        }
+      });
+    }
+
+    @Override
+    public void onCrumpleStopped() {
+      onMain(new Runnable() {
+        @Override
+        public void run() {
+          if (!ended && watcher != null) watcher.onRest(Lift.this);
+        }
+      });
+    }
+
+    @Override
+    public void onRestoredOrThrown() {
+      onMain(new Runnable() {
+        @Override
+        public void run() {
+          end(target >= 1f);
+        }
+      });
+    }
+
+    private void end(boolean deleted) {
+      if (ended) return;
+      ended = true;
+      deleting.remove(row);
+      try {
+        if (deleted && onDeleted != null) onDeleted.run();
+      } finally {
+        row.setVisibility(visibility);
+        if (!deleted && handle != null) handle.dismiss();
+        if (watcher != null) watcher.onEnded(this);
+      }
+    }
+  }
+
+  /** PixelCopy, from API 26: called only after a check of the API level. */
+  static final class Api26 {
+    interface Done {
+      void onCopied(boolean copied);
+    }
+
+    static void copy(Window window, Rect area, Bitmap picture, Handler handler, final Done done) {
+      try {
+        PixelCopy.request(window, area, picture, new PixelCopy.OnPixelCopyFinishedListener() {
+          @Override
+          public void onPixelCopyFinished(int result) {
+            done.onCopied(result == PixelCopy.SUCCESS);
+          }
+        }, handler);
+      } catch (IllegalArgumentException e) { // a window without a surface yet
+        done.onCopied(false);
+      }
+    }
+  }
+}
