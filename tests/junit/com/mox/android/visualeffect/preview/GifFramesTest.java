@@ -217,9 +217,7 @@ class GifFramesTest {
             stream.add(frame);
           };
           for (Scenario.Phase phase : scenario.phases(options, item)) {
-            phase.request().accept(driver.renderer());
-            driver.play(30, 300, f -> f.events().contains(phase.endEvent()), stream::buffer, sink);
-            driver.play(30, Math.max(1, Math.round(30 * phase.hold())), f -> false, stream::buffer, sink);
+            phase.play(driver, 30, stream::buffer, sink);
           }
           stream.finish(folder.resolve(scenario.id() + ".png"));
         }

@@ -33,6 +33,9 @@ import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
  * <p>Thresholds, in pixels of the list: the touch slop, the least fling velocity and the
  * long-press time are the platform's {@link ViewConfiguration} values; a full crumple takes a
  * drag of 16 touch slops (128 dp on most devices). Each can be set.
+ *
+ * <p>What the touches mean for the sheet (the segments, the fling, the restore) is decided by a
+ * {@link CrumpleDrag}; this class turns the list's touches into its calls.
  */
 public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   /** Hears that a row's ball has left the view: remove the row's item. */
@@ -41,11 +44,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   }
 
   /** The fraction a lifted sheet rests at: enough to show as paper, not yet crumpled. */
-  static final float LIFT_FRACTION = 0.02f;
-  /** The least change of the finger's fraction that starts a segment. */
-  private static final float STEP = 0.02f;
-
-  private enum Ending { NONE, THROW, RESTORE }
+  static final float LIFT_FRACTION = CrumpleDrag.LIFT_FRACTION;
 
   private final PaperDelete paperDelete;
   private final OnRowDeleted onRowDeleted;
@@ -72,27 +71,25 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
     }
   };
 
-  // The lifted sheet.
+  // The lifted sheet, and the decisions of its drag (null with it).
   private PaperDelete.Lift lift;
+  private CrumpleDrag drag;
   private float liftX;
   private float liftY;
-  private boolean resting;
-  private float fingerFraction;
-  private Ending ending = Ending.NONE;
-  private float throwVelocityX;
-  private float throwVelocityY;
 
   private final PaperDelete.Watcher watcher = new PaperDelete.Watcher() {
     @Override
     public void onRest(PaperDelete.Lift rested) {
       if (rested != lift) return;
-      resting = true;
-      follow();
+      drag.onRest();
+      forgetEnded();
     }
 
     @Override
     public void onEnded(PaperDelete.Lift ended) {
-      if (ended == lift) lift = null; // ended by the renderer: another start, or release()
+      if (ended != lift) return;
+      lift = null; // ended by the renderer: another start, or release()
+      drag = null;
     }
   };
 
@@ -123,16 +120,14 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
 
   /** The drag, in pixels, that crumples the sheet fully (the most it goes is the maximum drag fraction). */
   public void setFullCrumpleDistance(float pixels) {
-    if (!(pixels > 0f && pixels < Float.MAX_VALUE)) throw new IllegalArgumentException("distance must be above 0");
-    fullCrumpleDistance = pixels;
+    fullCrumpleDistance = CrumpleDrag.checkedDistance(pixels);
+    if (drag != null) drag.setFullCrumpleDistance(pixels);
   }
 
   /** The least velocity, in pixels per second, of a let-go that throws the sheet. */
   public void setMinimumFlingVelocity(float pixelsPerSecond) {
-    if (!(pixelsPerSecond >= 0f && pixelsPerSecond < Float.MAX_VALUE)) {
-      throw new IllegalArgumentException("velocity must be 0 or more");
-    }
-    minimumFlingVelocity = pixelsPerSecond;
+    minimumFlingVelocity = CrumpleDrag.checkedVelocity(pixelsPerSecond);
+    if (drag != null) drag.setMinimumFlingVelocity(pixelsPerSecond);
   }
 
   /** How long a press lasts before it lifts the row, in milliseconds. */
@@ -143,10 +138,8 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
 
   /** The most a drag crumples the sheet, above the lift and below 1; 0.9 unless set. */
   public void setMaximumDragFraction(float fraction) {
-    if (!(fraction > LIFT_FRACTION && fraction < 1f)) {
-      throw new IllegalArgumentException("fraction must be above " + LIFT_FRACTION + " and below 1");
-    }
-    maximumDragFraction = fraction;
+    maximumDragFraction = CrumpleDrag.checkedMaximum(fraction);
+    if (drag != null) drag.setMaximumDragFraction(fraction);
   }
 
   /** How the segments crumple and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
@@ -163,12 +156,15 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   public boolean lift(View row) {
     if (lift != null || list == null) return false;
     removeLongPress();
-    PaperDelete.Lift lifted = paperDelete.lift(row, LIFT_FRACTION, gesture, deletedRow(row), watcher);
+    final PaperDelete.Lift lifted = paperDelete.lift(row, LIFT_FRACTION, gesture, deletedRow(row), watcher);
     if (lifted == null) return false;
     lift = lifted;
-    resting = false;
-    ending = Ending.NONE;
-    fingerFraction = LIFT_FRACTION;
+    drag = new CrumpleDrag(new CrumpleDrag.Sheet() {
+      @Override
+      public void crumpleTo(float fraction, float velocityX, float velocityY) {
+        lifted.crumpleTo(fraction, velocityX, velocityY, gesture);
+      }
+    }, fullCrumpleDistance, maximumDragFraction, minimumFlingVelocity);
     liftX = lastX;
     liftY = lastY;
     // The list lets go of the touch: no press, scroll or click of its own follows.
@@ -183,7 +179,8 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   /** Smooths a lifted sheet out and shows its row again, as letting go without a fling does. */
   public void cancel() {
     if (lift == null) return;
-    letGo(Ending.RESTORE, 0f, 0f);
+    drag.cancel();
+    forgetEnded();
   }
 
   @Override
@@ -205,8 +202,8 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
           if (Math.hypot(lastX - downX, lastY - downY) > touchSlop) removeLongPress();
           return false;
         }
-        fingerFraction = dragFraction((float) Math.hypot(lastX - liftX, lastY - liftY));
-        follow();
+        drag.dragTo(lastX - liftX, lastY - liftY);
+        forgetEnded();
         return true;
       case MotionEvent.ACTION_UP:
         if (tracker != null) tracker.addMovement(event);
@@ -223,50 +220,26 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
           velocityY = tracker.getYVelocity();
         }
         stopTracking();
-        boolean fling = Math.hypot(velocityX, velocityY) >= minimumFlingVelocity;
-        letGo(fling ? Ending.THROW : Ending.RESTORE, velocityX, velocityY);
+        drag.letGo(velocityX, velocityY);
+        forgetEnded();
         return true;
       case MotionEvent.ACTION_CANCEL:
         removeLongPress();
         stopTracking();
         if (lift == null) return false;
-        letGo(Ending.RESTORE, 0f, 0f);
+        drag.cancel();
+        forgetEnded();
         return true;
       default:
         return lift != null;
     }
   }
 
-  /** The crumple fraction of a drag of this many pixels from the lift. */
-  private float dragFraction(float distance) {
-    float fraction = distance / fullCrumpleDistance;
-    return Math.max(LIFT_FRACTION, Math.min(maximumDragFraction, fraction));
-  }
-
-  private void letGo(Ending how, float velocityX, float velocityY) {
-    ending = how;
-    throwVelocityX = velocityX;
-    throwVelocityY = velocityY;
-    follow();
-  }
-
-  /** Starts the next segment while the sheet rests: the let-go's ending, or on to the finger. */
-  private void follow() {
-    if (lift == null || !resting) return;
-    if (ending != Ending.NONE) {
-      PaperDelete.Lift ended = lift;
+  /** Once the drag has asked the sheet for its ending, the helper is free to lift another row. */
+  private void forgetEnded() {
+    if (drag != null && drag.isEnded()) {
       lift = null;
-      resting = false;
-      if (ending == Ending.THROW) {
-        ended.crumpleTo(1f, throwVelocityX, throwVelocityY, gesture);
-      } else {
-        ended.crumpleTo(0f, 0f, 0f, gesture);
-      }
-      return;
-    }
-    if (Math.abs(fingerFraction - lift.target) >= STEP) {
-      resting = false;
-      lift.crumpleTo(fingerFraction, 0f, 0f, gesture);
+      drag = null;
     }
   }
 

@@ -202,9 +202,7 @@ public final class Preview {
         shown.count();
       };
       for (Scenario.Phase phase : scenario.phases(options, item)) {
-        phase.request().accept(driver.renderer());
-        driver.play(fps, fps * 10, f -> f.events().contains(phase.endEvent()), stream::buffer, sink);
-        driver.play(fps, Math.max(1, Math.round(fps * phase.hold())), f -> false, stream::buffer, sink);
+        phase.play(driver, fps, stream::buffer, sink);
       }
       shown.done();
       stream.finish(sheet);

@@ -3,10 +3,12 @@ package com.mox.android.visualeffect.preview;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
+import com.mox.android.visualeffect.host.FrameDriver;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.function.Consumer;
+import java.util.function.Supplier;
 
 /** The kinds of delete that the preview plays, each as an app starts it on its renderer. */
 enum Scenario {
@@ -15,10 +17,29 @@ enum Scenario {
   DROP("drop"),
   FLICK("flick"),
   PARTIAL("partial"),
-  BACKWARD("backward");
+  BACKWARD("backward"),
+  DRAG("drag"),
+  LETGO("letgo");
 
-  /** One request to the renderer, the event that ends it, and the seconds the pose is then held. */
-  record Phase(Consumer<PaperDeleteRenderer> request, int endEvent, float hold) {}
+  /**
+   * One request to the renderer, the event that ends it, the seconds the pose is then held, and
+   * what follows each frame until that event (a finger's touches).
+   */
+  record Phase(Consumer<PaperDeleteRenderer> request, int endEvent, float hold, Consumer<FrameDriver.Frame> afterFrame) {
+    Phase(Consumer<PaperDeleteRenderer> request, int endEvent, float hold) {
+      this(request, endEvent, hold, frame -> {});
+    }
+
+    /** The request, its frames at fps until the end event (10 s at most), then the held pose. */
+    void play(FrameDriver driver, int fps, Supplier<byte[]> buffers, Consumer<FrameDriver.Frame> sink) {
+      request.accept(driver.renderer());
+      driver.play(fps, fps * 10, frame -> {
+        afterFrame.accept(frame);
+        return frame.events().contains(endEvent);
+      }, buffers, sink);
+      driver.play(fps, Math.max(1, Math.round(fps * hold)), frame -> false, buffers, sink);
+    }
+  }
 
   private final String id;
 
@@ -48,6 +69,10 @@ enum Scenario {
       // Crumples part-way, then smooths back out to the flat sheet.
       case BACKWARD -> List.of(new Phase(r -> r.startCrumple(item, 0.7f, gesture), 3, 0.3f),
           new Phase(r -> r.continueCrumple(0f, 0f, 0f, gesture), 4, 0.5f));
+      // A finger lifts the row, crumples it step by step and flings it away.
+      case DRAG -> List.of(RecordedDrag.FLING.phase(o, item, gesture, 0.3f));
+      // A finger crumples the row part-way and lets go without a fling: it smooths back out.
+      case LETGO -> List.of(RecordedDrag.LET_GO.phase(o, item, gesture, 0.5f));
     };
   }
 
