@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
+import com.mox.android.visualeffect.host.FrameDriver;
 import java.awt.Color;
 import java.awt.GradientPaint;
 import java.awt.Graphics2D;
@@ -210,6 +211,75 @@ class PreviewTest {
     }
   }
 
+  /** The opaque pixels of a frame read back top row first: {count, mean x, mean y}. */
+  private static double[] opaque(byte[] rgba, int width) {
+    double count = 0;
+    double x = 0;
+    double y = 0;
+    for (int i = 0; i < rgba.length / 4; i++) {
+      if ((rgba[4 * i + 3] & 0xff) >= 200) {
+        count++;
+        x += i % width;
+        y += i / width;
+      }
+    }
+    return new double[] {count, count > 0 ? x / count : 0, count > 0 ? y / count : 0};
+  }
+
+  /**
+   * The finger's scenarios, played as the tool plays them: the lift rests (3), the sheet
+   * follows the finger in steps (3 each), and after the let-go the fling throws the ball out
+   * (4, thrown) or the slow let-go smooths the sheet back over the row (4, restored).
+   */
+  @ParameterizedTest
+  @ValueSource(strings = {"drag", "letgo"})
+  void aRecordedFingerCrumplesTheSheetStepByStepAndEndsIt(String id) throws Exception {
+    Scenario scenario = Scenario.parseList(id).get(0);
+    boolean flung = scenario == Scenario.DRAG;
+    int width = 72;
+    int height = 128;
+    int fps = 30;
+    Preview.Options options = Preview.parse(new String[] {"--size", width + "x" + height});
+    float[] r = ListLayout.of(options, null).item();
+    List<double[]> frames = new ArrayList<>();
+    List<FrameDriver.Event> events;
+    try (FrameDriver driver = FrameDriver.ofRenderer(width, height)) {
+      driver.renderer().setPaper(SamplePictures.toBitmap(SamplePictures.noteCard(66, 14, 0), 66), null);
+      driver.resetFrames();
+      for (Scenario.Phase phase : scenario.phases(options, new Item(r[0], r[1], r[2], r[3]))) {
+        phase.play(driver, fps, () -> new byte[width * height * 4], frame -> frames.add(opaque(frame.rgba(), width)));
+      }
+      events = driver.events();
+    }
+    List<Integer> codes = events.stream().map(FrameDriver.Event::code).toList();
+    assertEquals(1, codes.stream().filter(c -> c == 1).count(), events.toString());
+    List<Integer> others = codes.stream().filter(c -> c != 1).toList();
+    assertEquals(4, others.get(others.size() - 1), events.toString());
+    assertTrue(others.subList(0, others.size() - 1).stream().allMatch(c -> c == 3) && others.size() >= 5,
+        "the lift's rest and three or more steps: " + events);
+    List<RecordedDrag.Touch> touches = (flung ? RecordedDrag.FLING : RecordedDrag.LET_GO).touches();
+    double letGo = touches.get(touches.size() - 1).millis() / 1000.0;
+    int ending = events.get(events.size() - 1).frame();
+    assertTrue((ending - 1) / (double) fps > letGo, "ends after the let-go: " + events);
+    int lastStep = events.stream().filter(e -> e.code() == 3).mapToInt(FrameDriver.Event::frame).max().orElseThrow();
+    assertTrue((lastStep - 1) / (double) fps > letGo - 0.3, "steps until the finger lets go: " + events);
+
+    double itemX = (r[0] + r[2] / 2) * width;
+    double itemY = (r[1] + r[3] / 2) * height;
+    double[] end = frames.get(frames.size() - 1);
+    if (flung) {
+      assertEquals(0, end[0], "the ball has left the view");
+      double[] lastSeen = frames.stream().filter(f -> f[0] > 0).reduce((a, b) -> b).orElseThrow();
+      assertTrue(lastSeen[2] < r[1] * height && lastSeen[1] > itemX,
+          "the ball leaves along the fling, up and to the right: at " + lastSeen[1] + "," + lastSeen[2]);
+    } else {
+      double area = r[2] * width * r[3] * height;
+      assertEquals(area, end[0], 0.1 * area, "the flat sheet covers the row");
+      assertEquals(itemX, end[1], 1.0);
+      assertEquals(itemY, end[2], 1.0);
+    }
+  }
+
   @ParameterizedTest
   @ValueSource(ints = {30, 60})
   void gifFramesKeepTheAnimationsTime(int fps) throws IOException {
@@ -245,7 +315,7 @@ class PreviewTest {
           + "rendering and read-back alone .* s .*, peak RSS \\d+ MB, \\d+ cores")), run.out());
     }
     try (Stream<Path> files = Files.list(out)) {
-      assertEquals(12, files.count(), "only the GIFs and the sheets, no temporary files");
+      assertEquals(2 * Scenario.names().size(), files.count(), "only the GIFs and the sheets, no temporary files");
     }
   }
 

@@ -283,15 +283,23 @@ public final class Preview {
   }
 
   static void printSummary(List<Result> results, PrintStream out) {
-    out.println();
-    out.printf(Locale.ROOT, "%-9s %6s  %-28s %s%n", "scenario", "frames", "events (code@frame)", "files");
+    List<String> events = new ArrayList<>();
+    int column = 28;
     for (Result result : results) {
-      StringBuilder events = new StringBuilder();
+      StringBuilder line = new StringBuilder();
       for (FrameDriver.Event event : result.events()) {
-        events.append(events.length() == 0 ? "" : " ").append(event.code()).append('@').append(event.frame());
+        line.append(line.length() == 0 ? "" : " ").append(event.code()).append('@').append(event.frame());
       }
-      out.printf(Locale.ROOT, "%-9s %6d  %-28s %s, %s%n", result.scenario().id(), result.frames(), events,
-          result.gif(), result.sheet());
+      events.add(line.toString());
+      column = Math.max(column, line.length());
+    }
+    String row = "%-9s %6s  %-" + column + "s %s%n";
+    out.println();
+    out.printf(Locale.ROOT, row, "scenario", "frames", "events (code@frame)", "files");
+    for (int i = 0; i < results.size(); i++) {
+      Result result = results.get(i);
+      out.printf(Locale.ROOT, row, result.scenario().id(), result.frames(), events.get(i),
+          result.gif() + ", " + result.sheet());
     }
     out.println();
     out.println("Events: 1 fifth frame drawn, 2 deleted (delete ended or flat sheet thrown out),");
