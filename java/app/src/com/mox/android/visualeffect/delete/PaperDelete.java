@@ -228,8 +228,9 @@ public final class PaperDelete {
    * paper colour behind its transparent parts. From API 26 it copies the row's area of the
    * window ({@link PixelCopy}), which also shows hardware bitmaps, and hands the picture over
    * later on the UI thread. Below, where the window does not show the whole row (a parent clips
-   * it, or it reaches past the window's edge), or where the copy fails, it draws the row into the bitmap and hands it over at once; a row that shows a
-   * hardware bitmap cannot be drawn so, and gives a plain sheet of paper colour.
+   * it, or it reaches past the window's edge), or where the copy fails, it draws the row into
+   * the bitmap and hands it over at once; a row that shows a hardware bitmap cannot be drawn
+   * so, and gives a plain sheet of paper colour.
    */
   public void capture(final View row, final Captured done) {
     final Bitmap picture = Bitmap.createBitmap(row.getWidth(), row.getHeight(), Bitmap.Config.ARGB_8888);
