@@ -16,6 +16,7 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.Random;
 import java.util.function.Consumer;
+import java.util.function.IntFunction;
 import java.util.stream.Stream;
 import javax.imageio.ImageIO;
 import javax.imageio.ImageReader;
@@ -207,8 +208,9 @@ class GifFramesTest {
         Path gif = folder.resolve(scenario.id() + ".gif");
         List<int[]> rendered = new ArrayList<>();
         List<byte[]> readBacks = new ArrayList<>();
+        ContactSheet.Plan plan;
         driver.resetFrames();
-        try (FrameStream stream = new FrameStream(workers, gif, background, 30, 8, 9, 16)) {
+        try (FrameStream stream = new FrameStream(workers, gif, background, 30, 8)) {
           Consumer<FrameDriver.Frame> sink = frame -> {
             int[] rgb = new int[width * height];
             FrameImages.over(frame.rgba(), null, null, background, rgb, null, width, height);
@@ -219,8 +221,10 @@ class GifFramesTest {
           for (Scenario.Phase phase : scenario.phases(options, item)) {
             phase.play(driver, 30, stream::buffer, sink);
           }
-          stream.finish(folder.resolve(scenario.id() + ".png"));
+          plan = stream.finish(folder.resolve(scenario.id() + ".png"));
         }
+        assertTheSheetShowsTheEffect(scenario.id(), plan, driver.events(), readBacks, rendered,
+            ImageIO.read(folder.resolve(scenario.id() + ".png").toFile()), width, height);
         List<Part> parts = parts(Files.readAllBytes(gif));
         List<int[]> shown = shown(parts, width, height);
         assertEquals(rendered.size(), shown.size(), scenario.id() + ": a GIF frame per rendered frame");
@@ -270,13 +274,13 @@ class GifFramesTest {
   void aStreamStoppedBeforeItsEndLeavesNoFileAndAFinishedOneBoth(@TempDir Path folder) throws IOException {
     int[] background = new int[8 * 6];
     try (FrameStream.Workers workers = new FrameStream.Workers(8, 6, 2)) {
-      try (FrameStream stopped = new FrameStream(workers, folder.resolve("stopped.gif"), background, 30, 8, 4, 3)) {
+      try (FrameStream stopped = new FrameStream(workers, folder.resolve("stopped.gif"), background, 30, 8)) {
         stopped.add(new FrameDriver.Frame(1, stopped.buffer(), List.of()));
       }
       try (Stream<Path> files = Files.list(folder)) {
         assertEquals(List.of(), files.toList(), "no GIF and no temporary file");
       }
-      try (FrameStream done = new FrameStream(workers, folder.resolve("done.gif"), background, 30, 8, 4, 3)) {
+      try (FrameStream done = new FrameStream(workers, folder.resolve("done.gif"), background, 30, 8)) {
         for (int i = 0; i < 3; i++) {
           done.add(new FrameDriver.Frame(i + 1, done.buffer(), List.of()));
         }
@@ -287,38 +291,137 @@ class GifFramesTest {
     assertTrue(Files.isRegularFile(folder.resolve("done.png")));
   }
 
-  private static BufferedImage tagged(int index) {
-    BufferedImage small = new BufferedImage(4, 4, BufferedImage.TYPE_INT_RGB);
-    small.setRGB(0, 0, index);
+  /**
+   * What the sheet of a rendered scenario shows: its first frame is the one before event 1,
+   * the sheet is seen in every frame it shows, nothing moves after its last one, its crop
+   * holds every drawn pixel from the first to the last, and its first and last cells are
+   * those frames' crops as rendered.
+   */
+  private static void assertTheSheetShowsTheEffect(String id, ContactSheet.Plan plan, List<FrameDriver.Event> events,
+      List<byte[]> readBacks, List<int[]> rendered, BufferedImage sheet, int width, int height) {
+    int eventOne = events.stream().filter(e -> e.code() == 1).mapToInt(FrameDriver.Event::frame).min().orElseThrow();
+    List<Integer> frames = plan.frames();
+    int first = frames.get(0);
+    int last = frames.get(frames.size() - 1);
+    assertEquals(eventOne - 2, first, id + ": the frame before event 1 (frame " + eventOne + ") first: " + frames);
+    assertEquals(Math.min(8, last - first + 1), frames.size(), id + ": " + frames);
+    int[] crop = plan.crop();
+    for (int index : frames) {
+      assertTrue(FrameImages.drawn(readBacks.get(index), null, ContactSheet.DRAWN_ALPHA, width, height)[2] > 0,
+          id + ": the sheet is seen in frame " + (index + 1));
+    }
+    for (int j = last + 1; j < readBacks.size(); j++) {
+      boolean drawn = FrameImages.drawn(readBacks.get(j), null, ContactSheet.DRAWN_ALPHA, width, height)[2] > 0;
+      assertTrue(!drawn || Arrays.equals(readBacks.get(j), readBacks.get(j - 1)),
+          id + ": the sheet still moves in frame " + (j + 1) + ", after the sheet's last " + (last + 1));
+    }
+    for (int j = first; j <= last; j++) {
+      int[] box = FrameImages.drawn(readBacks.get(j), null, ContactSheet.DRAWN_ALPHA, width, height);
+      if (box[2] > 0) {
+        assertTrue(box[0] >= crop[0] && box[1] >= crop[1] && box[0] + box[2] <= crop[0] + crop[2]
+            && box[1] + box[3] <= crop[1] + crop[3], id + ": frame " + (j + 1) + " drawn outside the crop "
+            + Arrays.toString(crop) + ": " + Arrays.toString(box));
+      }
+    }
+    assertTrue(crop[2] < width || crop[3] < height, id + ": cropped: " + Arrays.toString(crop));
+    // At this view size the cells are the view's own pixels, centred in cells of at least
+    // the label's width, in rows of four.
+    int cellWidth = Math.max(crop[2], ContactSheet.CELL_MIN_WIDTH);
+    int inset = (cellWidth - crop[2]) / 2;
+    for (int k : new int[] {0, frames.size() - 1}) {
+      int x0 = 6 + (k % 4) * (cellWidth + 6) + inset;
+      int y0 = 6 + (k / 4) * (crop[3] + 16 + 6);
+      int[] frame = rendered.get(frames.get(k));
+      for (int y = 0; y < crop[3]; y++) {
+        for (int x = 0; x < crop[2]; x++) {
+          assertEquals(frame[(crop[1] + y) * width + crop[0] + x], sheet.getRGB(x0 + x, y0 + y) & 0xFFFFFF,
+              id + ": cell " + k + " at " + x + "," + y);
+        }
+      }
+    }
+  }
+
+  /** A copy of one colour, the frame's number, so that the sheet's cells say which frame they show. */
+  private static BufferedImage tagged(int index, int width, int height) {
+    BufferedImage small = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
+    for (int y = 0; y < height; y++) {
+      for (int x = 0; x < width; x++) {
+        small.setRGB(x, y, index);
+      }
+    }
     return small;
   }
 
-  /** The frame numbers a sheet shows, read back from the tags of its small copies. */
-  private static List<Integer> shownFrames(int offered, int shown) {
-    ContactSheet sheet = new ContactSheet(shown, 30);
+  /** One frame offered to a sheet: its drawn box in view pixels (width 0: none), whether it moved, its events. */
+  private record Offered(int[] box, boolean moved, List<Integer> events) {}
+
+  private static final int[] WHOLE = {0, 0, 40, 30};
+  private static final int[] NONE = {0, 0, 0, 0};
+
+  /** A sheet of a 40 x 30 view offered `frames` frames; the frame numbers its cells show, read back from their tags. */
+  private static List<Integer> shownFrames(int offered, int shown, IntFunction<Offered> frame) {
+    ContactSheet sheet = new ContactSheet(shown, 30, 40, 30);
     for (int i = 0; i < offered; i++) {
-      sheet.offer(i, tagged(i));
+      Offered f = frame.apply(i);
+      sheet.offer(i, tagged(i, 40, 30), f.box(), f.moved(), f.events());
     }
-    BufferedImage image = sheet.sheet(shown);
+    BufferedImage image = sheet.sheet();
     List<Integer> frames = new ArrayList<>();
-    for (int k = 0; k < Math.min(shown, offered); k++) {
-      frames.add(image.getRGB(6 + k * (4 + 6), 6) & 0xFFFFFF);
+    int cells = sheet.plan().frames().size();
+    for (int k = 0; k < cells; k++) {
+      int cellWidth = ContactSheet.CELL_MIN_WIDTH;
+      frames.add(image.getRGB(6 + (k % 4) * (cellWidth + 6) + cellWidth / 2, 6 + (k / 4) * (30 + 16 + 6) + 15)
+          & 0xFFFFFF);
     }
+    assertEquals(sheet.plan().frames(), frames, "the cells show the planned frames");
     return frames;
   }
 
   @Test
-  void theSheetShowsEvenlySpacedFramesFromFirstToLast() {
-    assertEquals(List.of(0, 6, 12, 18, 24, 30, 36, 42), shownFrames(43, 8));
-    assertEquals(List.of(0, 1, 2), shownFrames(3, 8));
-    // Many more frames than it keeps: still the first and the last, the others within
-    // the kept spacing of where they belong.
-    List<Integer> many = shownFrames(5000, 8);
+  void theSheetShowsEvenlySpacedFramesFromJustBeforeTheSheetCoversTheItemToItsLastMove() {
+    // Without event 1, from the first frame to the last in which the sheet moves.
+    assertEquals(List.of(0, 6, 12, 18, 24, 30, 36, 42), shownFrames(43, 8, i -> new Offered(WHOLE, true, List.of())));
+    assertEquals(List.of(0, 1, 2), shownFrames(3, 8, i -> new Offered(WHOLE, true, List.of())));
+    // Event 1 in frame index 10; the sheet moves until index 30, rests until 35, then is gone.
+    assertEquals(List.of(9, 12, 15, 18, 21, 24, 27, 30), shownFrames(40, 8, i -> new Offered(i < 36 ? WHOLE : NONE,
+        i <= 30 || i == 36, i == 10 ? List.of(3, 1) : List.of())));
+    // Event 1 only after many frames, when the kept frames are far apart: from the frame
+    // before it exactly, then every frame.
+    assertEquals(List.of(299, 302, 305, 308, 311, 314, 317, 320), shownFrames(330, 8, i -> new Offered(WHOLE,
+        i <= 320, i == 300 ? List.of(1) : List.of())));
+    // Many more frames than it keeps: still the first and the last, the others within the
+    // kept spacing of where they belong.
+    List<Integer> many = shownFrames(5000, 8, i -> new Offered(WHOLE, true, List.of()));
     assertEquals(0, many.get(0));
     assertEquals(4999, many.get(7));
     for (int k = 1; k < 7; k++) {
       assertTrue(Math.abs(many.get(k) - Math.round(k * 4999 / 7.0)) <= 5000 / ContactSheet.KEPT, many.toString());
     }
     assertEquals("frame 31  1.00 s", ContactSheet.label(30, 30));
+  }
+
+  @Test
+  void theSheetIsCroppedToWhereTheSheetIsDrawnFromItsFirstFrameToItsLast() {
+    // A 200 x 100 view: the sheet lies at the left, moves up and to the right, and rests;
+    // what is drawn before the frame before event 1 and after the last move stays out.
+    ContactSheet sheet = new ContactSheet(8, 30, 200, 100);
+    int[][] boxes = {{0, 0, 200, 100}, {20, 40, 30, 10}, {20, 40, 30, 10}, {60, 30, 30, 20}, {150, 5, 20, 20},
+        {150, 5, 20, 20}, {0, 0, 0, 0}};
+    boolean[] moved = {true, true, false, true, true, false, true};
+    for (int i = 0; i < boxes.length; i++) {
+      sheet.offer(i, tagged(i, 200, 100), boxes[i], moved[i], i == 2 ? List.of(1) : List.of());
+    }
+    ContactSheet.Plan plan = sheet.plan();
+    assertEquals(List.of(1, 2, 3, 4), plan.frames());
+    // The view's shorter side is 100: a margin of 1 + 3 pixels around x 20 to 170, y 5 to 50.
+    assertEquals(List.of(16, 1, 158, 53), Arrays.stream(plan.crop()).boxed().toList());
+    BufferedImage image = sheet.sheet();
+    // Cells of the crop's own size, four in a row, the first showing frame 1 at (16, 1).
+    assertEquals(List.of(6 + 4 * (158 + 6), 6 + 53 + 16 + 6), List.of(image.getWidth(), image.getHeight()));
+    assertEquals(1, image.getRGB(6, 6) & 0xFFFFFF);
+    assertEquals(4, image.getRGB(6 + 3 * (158 + 6) + 157, 6 + 52) & 0xFFFFFF);
+    // A large view is kept at a quarter of its pixels or fewer, and cropped at that scale.
+    assertEquals(List.of(360, 640), Arrays.stream(ContactSheet.copySize(720, 1280)).boxed().toList());
+    assertEquals(List.of(40, 30), Arrays.stream(ContactSheet.copySize(40, 30)).boxed().toList());
   }
 }

@@ -309,7 +309,9 @@ class PreviewTest {
       Path sheet = out.resolve(scenario + ".png");
       assertTrue(gifDelays(gif).size() > 3, scenario + ": too few GIF frames");
       BufferedImage contact = ImageIO.read(sheet.toFile());
-      assertTrue(contact.getWidth() > 48 && contact.getHeight() > 80, scenario + ": contact sheet size");
+      // At least one cell, as wide as its label, and its label under it.
+      assertTrue(contact.getWidth() >= ContactSheet.CELL_MIN_WIDTH + 12 && contact.getHeight() > 16 + 12,
+          scenario + ": contact sheet of " + contact.getWidth() + "x" + contact.getHeight());
       assertTrue(run.out().contains(gif.toString()), "summary names " + gif);
       assertTrue(run.out().lines().anyMatch(l -> l.matches("stats: " + scenario + " 48x80, \\d+ frames: wall .* s, "
           + "rendering and read-back alone .* s .*, peak RSS \\d+ MB, \\d+ cores")), run.out());

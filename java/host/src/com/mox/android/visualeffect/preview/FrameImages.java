@@ -82,6 +82,37 @@ final class FrameImages {
     return right < 0 ? new int[] {0, 0, 0, 0} : new int[] {left, top, right - left + 1, bottom - top + 1};
   }
 
+  /**
+   * What a read-back (bottom row first) shows: the bounding box of its pixels of at least
+   * `minAlpha`, top row first (left, top, width, height; 0 by 0 when there is none), and
+   * as a fifth value 1 when any pixel differs from the read-back `before` (always without one).
+   */
+  static int[] drawn(byte[] rgba, byte[] before, int minAlpha, int width, int height) {
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
+    boolean moved = before == null;
+    for (int y = 0; y < height; y++) {
+      int from = (height - 1 - y) * width;
+      for (int x = 0; x < width; x++) {
+        int pixel = (int) RGBA.get(rgba, 4 * (from + x));
+        if (!moved && pixel != (int) RGBA.get(before, 4 * (from + x))) {
+          moved = true;
+        }
+        if (pixel >>> 24 >= minAlpha) {
+          left = Math.min(left, x);
+          right = Math.max(right, x);
+          top = Math.min(top, y);
+          bottom = y;
+        }
+      }
+    }
+    int changed = moved ? 1 : 0;
+    return right < 0 ? new int[] {0, 0, 0, 0, changed}
+        : new int[] {left, top, right - left + 1, bottom - top + 1, changed};
+  }
+
   static int[] pixels(BufferedImage image) {
     return image.getRGB(0, 0, image.getWidth(), image.getHeight(), null, 0, image.getWidth());
   }
@@ -105,6 +136,9 @@ final class FrameImages {
     return copy;
   }
 
+  /** The ground of a contact sheet, between and around its frames. */
+  static final Color SHEET_COLOUR = new Color(0x3A, 0x3F, 0x47);
+
   /** The frames (all of one size) in rows of `columns`, each with its label under it. */
   static BufferedImage contactSheet(List<BufferedImage> frames, List<String> labels, int columns) {
     int shown = frames.size();
@@ -118,7 +152,7 @@ final class FrameImages {
         BufferedImage.TYPE_INT_RGB);
     Graphics2D g = sheet.createGraphics();
     g.setRenderingHint(RenderingHints.KEY_TEXT_ANTIALIASING, RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
-    g.setColor(new Color(0x3A, 0x3F, 0x47));
+    g.setColor(SHEET_COLOUR);
     g.fillRect(0, 0, sheet.getWidth(), sheet.getHeight());
     g.setFont(new Font(Font.SANS_SERIF, Font.PLAIN, 11));
     for (int k = 0; k < shown; k++) {

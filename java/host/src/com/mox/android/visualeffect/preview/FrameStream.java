@@ -7,6 +7,7 @@ import java.io.IOException;
 import java.io.OutputStream;
 import java.io.UncheckedIOException;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.concurrent.ArrayBlockingQueue;
 import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.CompletableFuture;
@@ -28,7 +29,8 @@ import java.util.concurrent.atomic.AtomicInteger;
  * the scenario and whatever the view size.
  */
 final class FrameStream implements AutoCloseable {
-  private record Encoded(byte[] gifFrame, BufferedImage small) {}
+  /** A frame's GIF part, its copy for the contact sheet, what it shows (see FrameImages.drawn), its events. */
+  private record Encoded(byte[] gifFrame, BufferedImage small, int[] drawn, List<Integer> events) {}
 
   /** What each encoding thread reuses from frame to frame. */
   private record Scratch(int[] rgb, byte[] changed) {}
@@ -107,18 +109,18 @@ final class FrameStream implements AutoCloseable {
 
   /**
    * Starts writing the GIF of frames laid over the background (of the workers' size);
-   * the contact sheet shows `shown` frames, each smallWidth x smallHeight.
+   * the contact sheet shows up to `shown` frames of the effect.
    */
-  FrameStream(Workers workers, Path gif, int[] background, int framesPerSecond, int shown, int smallWidth,
-      int smallHeight) {
+  FrameStream(Workers workers, Path gif, int[] background, int framesPerSecond, int shown) {
     this.workers = workers;
     this.width = workers.width;
     this.height = workers.height;
     this.framesPerSecond = framesPerSecond;
     this.under = background;
-    this.smallWidth = smallWidth;
-    this.smallHeight = smallHeight;
-    this.sheet = new ContactSheet(shown, framesPerSecond);
+    int[] copy = ContactSheet.copySize(width, height);
+    this.smallWidth = copy[0];
+    this.smallHeight = copy[1];
+    this.sheet = new ContactSheet(shown, framesPerSecond, width, height);
     this.gifWritten = workers.writer.submit(() -> {
       FrameImages.writeAtomically(gif, this::writeGif);
       return null;
@@ -154,7 +156,8 @@ final class FrameStream implements AutoCloseable {
     Held now = new Held(frame.rgba());
     beforeLast = before;
     last = now;
-    inOrder.add(workers.encoders.submit(() -> encode(now, before, earlier, index)));
+    List<Integer> events = List.copyOf(frame.events());
+    inOrder.add(workers.encoders.submit(() -> encode(now, before, earlier, index, events)));
   }
 
   // The last two frames have no frames after them to wait for.
@@ -166,13 +169,14 @@ final class FrameStream implements AutoCloseable {
     beforeLast = null;
   }
 
-  /** Waits for the GIF to be complete, then writes the contact sheet. */
-  void finish(Path contactSheet) throws IOException {
+  /** Waits for the GIF to be complete, then writes the contact sheet; returns what the sheet shows. */
+  ContactSheet.Plan finish(Path contactSheet) throws IOException {
     ended = true;
     releaseLast();
     inOrder.add(END);
     awaitGif();
-    FrameImages.writePng(contactSheet, sheet.sheet(4));
+    FrameImages.writePng(contactSheet, sheet.sheet());
+    return sheet.plan();
   }
 
   private void awaitGif() throws IOException {
@@ -210,12 +214,15 @@ final class FrameStream implements AutoCloseable {
    * colour from there (measured over the six default scenarios: a mean error of 0.19
    * instead of 0.22 per channel, for files 1.5% larger).
    */
-  private Encoded encode(Held now, Held before, Held earlier, int index) {
+  private Encoded encode(Held now, Held before, Held earlier, int index, List<Integer> events) {
     Scratch s = workers.scratch.get();
     int[] box;
+    int[] drawn;
     try {
       box = FrameImages.over(now.rgba, before == null ? null : before.rgba, earlier == null ? null : earlier.rgba,
           under, s.rgb(), s.changed(), width, height);
+      drawn = FrameImages.drawn(now.rgba, before == null ? null : before.rgba, ContactSheet.DRAWN_ALPHA, width,
+          height);
     } finally {
       workers.release(earlier);
       workers.release(before);
@@ -223,7 +230,7 @@ final class FrameStream implements AutoCloseable {
     }
     byte[] gifFrame = GifFrames.encodeFrame(s.rgb(), width, box, before == null ? null : s.changed(),
         GifFrames.delayCentiseconds(index, framesPerSecond), s.changed());
-    return new Encoded(gifFrame, FrameImages.small(s.rgb(), width, height, smallWidth, smallHeight));
+    return new Encoded(gifFrame, FrameImages.small(s.rgb(), width, height, smallWidth, smallHeight), drawn, events);
   }
 
   // The writer thread: the frames in the order they were rendered, until the end.
@@ -234,7 +241,8 @@ final class FrameStream implements AutoCloseable {
     for (Future<Encoded> next = take(); next != END; next = take()) {
       Encoded frame = result(next);
       out.write(frame.gifFrame());
-      sheet.offer(index++, frame.small());
+      int[] drawn = frame.drawn();
+      sheet.offer(index++, frame.small(), drawn, drawn[4] == 1, frame.events());
     }
     GifFrames.writeTrailer(out);
     out.flush();

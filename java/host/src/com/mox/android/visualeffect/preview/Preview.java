@@ -192,11 +192,8 @@ public final class Preview {
     String name = scenario.id();
     Path gif = options.out().resolve(name + ".gif");
     Path sheet = options.out().resolve(name + ".png");
-    double scale = Math.min(1.0, 200.0 / options.width());
-    int smallW = Math.max(1, (int) Math.round(options.width() * scale));
-    int smallH = Math.max(1, (int) Math.round(options.height() * scale));
     Progress shown = new Progress(progress, name);
-    try (FrameStream stream = new FrameStream(workers, gif, background, fps, SHEET_FRAMES, smallW, smallH)) {
+    try (FrameStream stream = new FrameStream(workers, gif, background, fps, SHEET_FRAMES)) {
       Consumer<FrameDriver.Frame> sink = frame -> {
         stream.add(frame);
         shown.count();
@@ -302,8 +299,31 @@ public final class Preview {
           result.gif() + ", " + result.sheet());
     }
     out.println();
-    out.println("Events: 1 fifth frame drawn, 2 deleted (delete ended or flat sheet thrown out),");
-    out.println("        3 crumple stopped part-way, 4 back to flat, or crumpled sheet thrown out.");
+    out.println("Events, as each scenario shows them:");
+    Map<String, List<String>> seen = new LinkedHashMap<>();
+    for (int code = 1; code <= 4; code++) {
+      for (Result result : results) {
+        final int wanted = code;
+        if (result.events().stream().anyMatch(e -> e.code() == wanted)) {
+          seen.computeIfAbsent(code + " " + meaning(result.scenario(), code), k -> new ArrayList<>())
+              .add(result.scenario().id());
+        }
+      }
+    }
+    seen.forEach((meaning, ids) -> out.println("  " + meaning + ": " + String.join(", ", ids)));
+  }
+
+  /** What an event looks like in a scenario. */
+  static String meaning(Scenario scenario, int code) {
+    boolean slides = scenario == Scenario.MODE1 || scenario == Scenario.MODE2;
+    return switch (code) {
+      case 1 -> "the sheet covers the row, so the app hides its row";
+      case 2 -> slides ? "the slide has ended and the sheet is gone" : "the ball has left the view";
+      case 3 -> "the crumple rests part-way";
+      case 4 -> scenario == Scenario.DRAG ? "the ball, thrown from a resting sheet, has left the view"
+          : "the sheet lies flat over the row again";
+      default -> "event " + code;
+    };
   }
 
   private static final List<String> VALUED =
