@@ -1,35 +1,36 @@
 #!/usr/bin/env bash
-# The Gradle module in android/ (no Android Gradle plugin runs here) against the README and
-# the tree: its consumer keep rules are exactly the README's, its manifest declares the
-# README's OpenGL ES feature, its NDK is the one the README names, and every file or folder
-# its build.gradle points at exists.
+# The Gradle module in android/ (no Android Gradle plugin runs here) against the docs and
+# the tree: its consumer keep rules are exactly the ones under the docs' "R8 and ProGuard"
+# heading, its manifest declares the docs' OpenGL ES feature, its NDK is the one the docs
+# name, and every file or folder its build.gradle points at exists. The docs are the README
+# and docs/*.md, read as one text.
 # Usage: check_android_module.sh <source root>
 set -euo pipefail
 src="$1"
 module="$src/android"
-readme="$src/README.md"
+docs=$(cat "$src/README.md" "$src"/docs/*.md)
 status=0
 fail() {
   echo "$1"
   status=1
 }
 
-# The first fenced block after the README's R8 heading.
-rules=$(awk '/^### R8 and ProGuard/ { inside = 1 }
+# The first fenced block after the docs' R8 heading, of any level.
+rules=$(printf '%s\n' "$docs" | awk '/^#+ R8 and ProGuard *$/ { inside = 1 }
              inside && /^```/ { if (++fences == 2) exit; next }
-             inside && fences == 1' "$readme")
-[ -n "$rules" ] || fail "README: no keep rules under '### R8 and ProGuard'"
+             inside && fences == 1')
+[ -n "$rules" ] || fail "docs: no keep rules under a heading 'R8 and ProGuard'"
 if ! diff -u <(printf '%s\n' "$rules") "$module/consumer-rules.pro"; then
-  fail "android/consumer-rules.pro differs from the README's keep rules"
+  fail "android/consumer-rules.pro differs from the docs' keep rules"
 fi
 
-feature=$(grep -o '<uses-feature android:glEsVersion="[^"]*" android:required="true" />' "$readme" | head -n 1)
-[ -n "$feature" ] || fail "README: no glEsVersion feature"
+feature=$(printf '%s\n' "$docs" | grep -o '<uses-feature android:glEsVersion="[^"]*" android:required="true" />' | head -n 1)
+[ -n "$feature" ] || fail "docs: no glEsVersion feature"
 grep -qF "$feature" "$module/AndroidManifest.xml" || fail "android/AndroidManifest.xml lacks $feature"
 
 ndk=$(sed -n "s/^ *ndkVersion '\([^']*\)'.*/\1/p" "$module/build.gradle")
 [ -n "$ndk" ] || fail "android/build.gradle names no ndkVersion"
-grep -qF "\"$ndk\"" "$readme" || fail "README does not name the module's NDK $ndk"
+printf '%s\n' "$docs" | grep -qF "\"$ndk\"" || fail "the docs do not name the module's NDK $ndk"
 
 paths=$(grep -oE "(path|srcFile|consumerProguardFiles) '[^']+'|srcDirs = \['[^']+'\]" "$module/build.gradle" |
   sed -E "s/.*'([^']+)'.*/\1/")
@@ -38,5 +39,5 @@ for path in $paths; do
   [ -e "$module/$path" ] || fail "android/build.gradle points at $path, which does not exist"
 done
 
-[ "$status" -eq 0 ] && echo "android/ agrees with the README; its paths: $(echo $paths)"
+[ "$status" -eq 0 ] && echo "android/ agrees with the docs; its paths: $(echo $paths)"
 exit "$status"

@@ -136,11 +136,11 @@ add_test(NAME java_robolectric
                  ${robo_test_classes})
 set_tests_properties(java_robolectric PROPERTIES TIMEOUT 600)
 
-# The README's snippets whose frames are in tests/readme/framework, compiled against the
+# The snippets of the README and docs/ whose frames are in tests/readme/framework, compiled against the
 # current level's framework and all of the app sources, by the JDK whose javac reads that jar.
 get_filename_component(current_jdk_bin ${DV_CURRENT_JAVAC} DIRECTORY)
 add_test(NAME readme_snippets_framework
-  COMMAND ${current_jdk_bin}/java -Ddv.readme=${PROJECT_SOURCE_DIR}/README.md
+  COMMAND ${current_jdk_bin}/java -Ddv.markdown=${PROJECT_SOURCE_DIR}/README.md:${PROJECT_SOURCE_DIR}/docs
           -Ddv.snippets=${CMAKE_CURRENT_SOURCE_DIR}/readme -Ddv.snippet.framework=true
           -Ddv.snippet.classpath=${DV_CURRENT_JAR}:${robo_dir}/app
           -jar ${DV_JUNIT_JAR} --disable-banner --details=tree --fail-if-no-tests
