@@ -3,12 +3,12 @@
 # the tree: its consumer keep rules are exactly the ones under the docs' "R8 and ProGuard"
 # heading, its manifest declares the docs' OpenGL ES feature, its NDK is the one the docs
 # name, and every file or folder its build.gradle points at exists. The docs are the README
-# and docs/*.md, read as one text.
+# and docs/*.md, read in that order as one text.
 # Usage: check_android_module.sh <source root>
 set -euo pipefail
 src="$1"
 module="$src/android"
-docs=$(cat "$src/README.md" "$src"/docs/*.md)
+docs=("$src/README.md" "$src"/docs/*.md)
 status=0
 fail() {
   echo "$1"
@@ -16,21 +16,22 @@ fail() {
 }
 
 # The first fenced block after the docs' R8 heading, of any level.
-rules=$(printf '%s\n' "$docs" | awk '/^#+ R8 and ProGuard *$/ { inside = 1 }
+# (Each reader takes the files itself: one that stops early must not cut a pipe short.)
+rules=$(awk '/^#+ R8 and ProGuard *$/ { inside = 1 }
              inside && /^```/ { if (++fences == 2) exit; next }
-             inside && fences == 1')
+             inside && fences == 1' "${docs[@]}")
 [ -n "$rules" ] || fail "docs: no keep rules under a heading 'R8 and ProGuard'"
 if ! diff -u <(printf '%s\n' "$rules") "$module/consumer-rules.pro"; then
   fail "android/consumer-rules.pro differs from the docs' keep rules"
 fi
 
-feature=$(printf '%s\n' "$docs" | grep -o '<uses-feature android:glEsVersion="[^"]*" android:required="true" />' | head -n 1)
+feature=$(grep -ohm 1 '<uses-feature android:glEsVersion="[^"]*" android:required="true" />' "${docs[@]}" | sed -n 1p) || true
 [ -n "$feature" ] || fail "docs: no glEsVersion feature"
 grep -qF "$feature" "$module/AndroidManifest.xml" || fail "android/AndroidManifest.xml lacks $feature"
 
 ndk=$(sed -n "s/^ *ndkVersion '\([^']*\)'.*/\1/p" "$module/build.gradle")
 [ -n "$ndk" ] || fail "android/build.gradle names no ndkVersion"
-printf '%s\n' "$docs" | grep -qF "\"$ndk\"" || fail "the docs do not name the module's NDK $ndk"
+grep -qF "\"$ndk\"" "${docs[@]}" || fail "the docs do not name the module's NDK $ndk"
 
 paths=$(grep -oE "(path|srcFile|consumerProguardFiles) '[^']+'|srcDirs = \['[^']+'\]" "$module/build.gradle" |
   sed -E "s/.*'([^']+)'.*/\1/")
