@@ -260,7 +260,7 @@ TEST_F(BitmapIntakeMutexTest, HandOversRacingDestroyAndNewLibLeaveAWorkingInstan
 
 // The library deletes no program, buffer or texture: each Initialize makes a program and
 // four buffers, each set of uploads three textures, and a destroy and re-creation on the
-// same context forgets their names. The README gives these figures to apps.
+// same context forgets their names. docs/native-api.md gives these figures to apps.
 TEST_F(BitmapIntakeMutexTest, EveryRecreationOnALiveContextLeavesItsGlObjects) {
   constexpr int kCycles = 100;
   constexpr GLuint kNames = 4096;  // far above every name these cycles can get
