@@ -16,6 +16,7 @@ import android.util.Log;
 import android.view.PixelCopy;
 import android.view.View;
 import android.view.Window;
+import androidx.annotation.RequiresApi;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
 import java.util.HashSet;
@@ -370,7 +371,8 @@ public final class PaperDelete {
     }
   }
 
-  /** PixelCopy, from API 26: called only after a check of the API level. */
+  /** PixelCopy, from API 26: called only after a check of the API level, which Lint holds callers to. */
+  @RequiresApi(26)
   static final class Api26 {
     interface Done {
       void onCopied(boolean copied);
