@@ -137,3 +137,16 @@ add_test(NAME android_lint_fixture
           ${CMAKE_CURRENT_SOURCE_DIR}/android/lint/fixture-expected.txt ${tools_dir}/lint-fixture-report.txt
           ${lint} --fullpath --project ${tools_dir}/lint-fixture.xml)
 set_tests_properties(android_lint android_lint_fixture PROPERTIES ENVIRONMENT "${lint_env}" TIMEOUT 300)
+
+# Kotlin callers: the guide's Kotlin compiles against the app classes with warnings as errors,
+# and a call that passes null where the app classes forbid it does not compile.
+set(kotlinc ${Java_JAVA_EXECUTABLE} -cp ${kotlin_classpath} org.jetbrains.kotlin.cli.jvm.K2JVMCompiler
+    -no-stdlib -no-reflect -jvm-target 1.8 -Werror
+    -classpath ${app_classes}:${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH}:${kotlin_stdlib})
+add_test(NAME kotlin_guide
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check_kotlin.sh guide ${PROJECT_SOURCE_DIR}/docs/kotlin.md
+                 ${tools_dir}/kotlin-guide ${kotlinc})
+add_test(NAME kotlin_null_fixture
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check_kotlin.sh fixture
+                 ${CMAKE_CURRENT_SOURCE_DIR}/android/kotlin/NullCallers.kt ${tools_dir}/kotlin-null-fixture ${kotlinc})
+set_tests_properties(kotlin_guide kotlin_null_fixture PROPERTIES TIMEOUT 300)
