@@ -25,15 +25,15 @@ import java.util.regex.Pattern;
  * release build does, with the library's consumer keep rules as its only rules for the
  * library, and checks that whatever the native code reaches by name survives under that
  * name: the class and method of each JNI entry point that libDeleteView.so exports
- * ({@code Java_<class>_<method>}, with the descriptor the app's classes declare) and each
- * class and static method the native code looks up.
+ * ({@code Java_<class>_<method>}: JNI binds a native method by its class's and its own name)
+ * and each class and method, with its descriptor, that the native code looks up.
  *
  * <p>With {@code --drop-each-rule}, it runs R8 once per keep rule of the consumer rules with
  * that rule left out, and fails unless every such run breaks a name the native code needs:
  * each rule is needed, and the check sees it.
  *
- * <p>Usage: {@code R8Check [--drop-each-rule] --lib <framework jar> --lib <JDK home>
- * [--classpath <compile-only jar>] --min-api <level>
+ * <p>Usage: {@code R8Check [--drop-each-rule] --lib <framework jar or JDK home>...
+ * [--classpath <compile-only jar>...] --min-api <level>
  * --app-rules <file> --library-rules <file> --exports <file of exported symbols>
  * --lookup <class>:<method><descriptor>... --program <jar or folder>...}
  */
@@ -81,7 +81,7 @@ public final class R8Check {
   private void readExports(Path file) throws IOException {
     for (String line : Files.readAllLines(file, StandardCharsets.UTF_8)) {
       String[] words = line.trim().split("\\s+");
-      Matcher m = JNI_SYMBOL.matcher(words[words.length - 1]);
+      Matcher m = JNI_SYMBOL.matcher(words[words.length - 1].replaceAll("@.*", "")); // no symbol version
       if (m.matches()) exports.add(m.group(1));
     }
   }
