@@ -2,8 +2,10 @@
 # The Gradle module in android/ (no Android Gradle plugin runs here) against the docs and
 # the tree: its consumer keep rules are exactly the ones under the docs' "R8 and ProGuard"
 # heading, its manifest declares the docs' OpenGL ES feature, its NDK is the one the docs
-# name, and every file or folder its build.gradle points at exists. The docs are the README
-# and docs/*.md, read in that order as one text.
+# name, every file or folder its build.gradle points at exists, and what it publishes is
+# what the tree builds: the variant it declares for publishing, the CMake project's
+# version, the annotation library the tests compile against. The docs are the README and
+# docs/*.md, read in that order as one text.
 # Usage: check_android_module.sh <source root>
 set -euo pipefail
 src="$1"
@@ -40,5 +42,25 @@ for path in $paths; do
   [ -e "$module/$path" ] || fail "android/build.gradle points at $path, which does not exist"
 done
 
-[ "$status" -eq 0 ] && echo "android/ agrees with the docs; its paths: $(echo $paths)"
+gradle="$module/build.gradle"
+grep -q "^ *id 'maven-publish'" "$gradle" || fail "android/build.gradle does not apply maven-publish"
+variant=$(sed -n "s/^ *singleVariant('\([^']*\)').*/\1/p" "$gradle")
+[ -n "$variant" ] || fail "android/build.gradle declares no variant for publishing"
+grep -q "^ *from components\.$variant\$" "$gradle" ||
+  fail "android/build.gradle publishes no components.$variant (the variant it declares)"
+version=$(sed -n "s/^ *version = '\([^']*\)'.*/\1/p" "$gradle")
+project_version=$(sed -n 's/^project(DeleteView VERSION \([^ )]*\).*/\1/p' "$src/CMakeLists.txt")
+[ -n "$version" ] && [ "$version" = "$project_version" ] ||
+  fail "android/build.gradle publishes version '$version', the CMake project is '$project_version'"
+annotation=$(sed -n "s/^ *api 'androidx\.annotation:annotation:\([^']*\)'.*/\1/p" "$gradle")
+tested=$(awk '/<artifactId>annotation-jvm<\/artifactId>/ { getline; print }' "$src/java/build-tools/annotation/pom.xml" |
+  sed -n 's/.*<version>\(.*\)<\/version>.*/\1/p')
+[ -n "$annotation" ] && [ "$annotation" = "$tested" ] ||
+  fail "android/build.gradle takes androidx.annotation '$annotation', the tests compile against '$tested'"
+abis=$(sed -n "s/^ *abiFilters \(.*\)/\1/p" "$gradle" | tr -d "',")
+[ "$(echo $abis)" = "arm64-v8a armeabi-v7a x86_64" ] ||
+  fail "android/build.gradle builds for '$abis', not arm64-v8a, armeabi-v7a and x86_64"
+
+[ "$status" -eq 0 ] && echo "android/ agrees with the docs and the tree; its paths: $(echo $paths);" \
+  "it publishes $variant $version for $(echo $abis)"
 exit "$status"

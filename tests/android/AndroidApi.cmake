@@ -1,7 +1,7 @@
 # Android's own framework for the app sources, from Maven Central (java/android-api/pom.xml,
 # every version pinned): the app sources compiled against a current API level's framework
-# and their classes held to API 21's (android_api_current, android_api_21), and the View side
-# run by Robolectric (java_robolectric). Maven keeps its download in ~/.m2; the jars are
+# (android_api_current; Lint holds them to API 21, BuildTools.cmake), and the View side run
+# by Robolectric (java_robolectric). Maven keeps its download in ~/.m2; the jars are
 # copied into the build folder once per change of the pom.
 find_program(DV_MVN mvn DOC "Apache Maven (Debian maven)")
 if(NOT DV_MVN)
@@ -69,36 +69,23 @@ set(api_classes ${CMAKE_CURRENT_BINARY_DIR}/android-api-classes)
 # A fresh folder each run, so that the class of a removed source is not checked.
 add_test(NAME android_api_current
          COMMAND sh -c "rm -rf \"$1\" && shift && exec \"$@\"" sh ${api_classes}
-                 ${DV_CURRENT_JAVAC} --release 8 -Xlint:all,-options,-classfile -Werror -cp ${DV_CURRENT_JAR}
+                 ${DV_CURRENT_JAVAC} --release 8 -Xlint:all,-options,-classfile -Werror -cp ${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH}
                  -d ${api_classes} ${DV_APP_SOURCES})
-set_tests_properties(android_api_current PROPERTIES FIXTURES_SETUP android_api_classes
-                     LABELS "android-api-${DV_CURRENT_LEVEL}")
-
-add_jar(dv_api_level_check SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/android/ApiLevelCheck.java
-                                    ${CMAKE_CURRENT_SOURCE_DIR}/android/StandInCheck.java
-        OUTPUT_NAME api-level-check)
-get_target_property(DV_API_CHECK_JAR dv_api_level_check JAR_FILE)
-add_test(NAME android_api_21
-         COMMAND ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} ApiLevelCheck ${api_classes} ${DV_API21_JAR}
-                 ${DV_CURRENT_JAR})
-set_tests_properties(android_api_21 PROPERTIES FIXTURES_REQUIRED android_api_classes)
-add_test(NAME android_api_check_fixture
-         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check_fixture.sh ${DV_CURRENT_JAVAC} ${DV_CURRENT_JAR}
-                 ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture/api
-                 ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture/api-expected.txt
-                 ${CMAKE_CURRENT_BINARY_DIR}/android-api-fixture
-                 ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} ApiLevelCheck @CLASSES@ ${DV_API21_JAR} ${DV_CURRENT_JAR})
+set_tests_properties(android_api_current PROPERTIES LABELS "android-api-${DV_CURRENT_LEVEL}")
 
 # The host's stand-ins of Android classes against the platform's own: every public method and
 # field of each is the framework's, with the same descriptor (host-only ones are named host...).
+add_jar(dv_stand_in_check SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/android/StandInCheck.java
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/android/ClassFiles.java OUTPUT_NAME stand-in-check)
+get_target_property(DV_STAND_IN_CHECK_JAR dv_stand_in_check JAR_FILE)
 add_test(NAME android_stand_ins
-         COMMAND ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} StandInCheck ${DV_ANDROID_JAR} ${DV_CURRENT_JAR})
+         COMMAND ${Java_JAVA_EXECUTABLE} -cp ${DV_STAND_IN_CHECK_JAR} StandInCheck ${DV_ANDROID_JAR} ${DV_CURRENT_JAR})
 add_test(NAME android_stand_ins_check_fixture
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/android/check_fixture.sh ${Java_JAVAC_EXECUTABLE} ""
                  ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture/stand-ins
                  ${CMAKE_CURRENT_SOURCE_DIR}/android/fixture/stand-ins-expected.txt
                  ${CMAKE_CURRENT_BINARY_DIR}/stand-ins-fixture
-                 ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} StandInCheck @JAR@ ${DV_CURRENT_JAR})
+                 ${Java_JAVA_EXECUTABLE} -cp ${DV_STAND_IN_CHECK_JAR} StandInCheck @JAR@ ${DV_CURRENT_JAR})
 
 # The View side under Robolectric: the app sources as they ship, and the tests, compiled
 # against the current level's framework jar, run in Robolectric's Android 14 with its native
@@ -110,7 +97,7 @@ list(FILTER DV_APP_ONLY_SOURCES INCLUDE REGEX "/java/app/src/")
 string(REPLACE ";" ":" robo_classpath "${DV_ROBOLECTRIC_JARS}")
 add_custom_command(OUTPUT ${robo_dir}/stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${robo_dir}
-  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR} -d ${robo_dir}/app ${DV_APP_ONLY_SOURCES}
+  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH} -d ${robo_dir}/app ${DV_APP_ONLY_SOURCES}
   COMMAND ${DV_CURRENT_JAVAC} --release 17 -Xlint:all,-options,-classfile,-processing -Werror
           -cp ${DV_CURRENT_JAR}:${robo_classpath}:${robo_dir}/app -d ${robo_dir}/tests ${DV_ROBOLECTRIC_TESTS}
   COMMAND ${CMAKE_COMMAND} -E touch ${robo_dir}/stamp
@@ -146,3 +133,5 @@ add_test(NAME readme_snippets_framework
           -jar ${DV_JUNIT_JAR} --disable-banner --details=tree --fail-if-no-tests
           --class-path ${DV_JUNIT_TESTS_JAR} --select-class com.mox.android.visualeffect.guide.ReadmeSnippetTest)
 set_tests_properties(readme_snippets_framework PROPERTIES TIMEOUT 600)
+
+include(${CMAKE_CURRENT_LIST_DIR}/BuildTools.cmake)

@@ -24,14 +24,14 @@ public final class StandInCheck {
     }
     List<String> faults = new ArrayList<>();
     int checked = 0;
-    try (ZipFile standIns = new ZipFile(args[0]); ApiLevelCheck.Platform framework = new ApiLevelCheck.Platform(args[1])) {
+    try (ZipFile standIns = new ZipFile(args[0]); ClassFiles.Platform framework = new ClassFiles.Platform(args[1])) {
       for (Enumeration<? extends ZipEntry> e = standIns.entries(); e.hasMoreElements();) {
         ZipEntry entry = e.nextElement();
         String path = entry.getName();
         if (!path.endsWith(".class") || !(path.startsWith("android/") || path.startsWith("javax/"))) continue;
-        ApiLevelCheck.ClassFile standIn;
+        ClassFiles.ClassFile standIn;
         try (InputStream in = standIns.getInputStream(entry)) {
-          standIn = ApiLevelCheck.ClassFile.parse(in.readAllBytes());
+          standIn = ClassFiles.ClassFile.parse(in.readAllBytes());
         }
         if (standIn.name.contains("$") && standIn.name.matches(".*\\$\\d+.*")) continue; // anonymous
         checked++;

@@ -1,5 +1,7 @@
 package com.mox.android.visualeffect.delete;
 
+import androidx.annotation.NonNull;
+
 /**
  * The decisions of one drag that crumples a lifted sheet, apart from where the touches come
  * from: {@link PaperDeleteTouchHelper} feeds it a device's touches, and anything else that
@@ -54,7 +56,8 @@ public final class CrumpleDrag {
    * @param minimumFlingVelocity the least let-go velocity, in pixels per second, that throws;
    *     0 or more
    */
-  public CrumpleDrag(Sheet sheet, float fullCrumpleDistance, float maximumDragFraction, float minimumFlingVelocity) {
+  public CrumpleDrag(@NonNull Sheet sheet, float fullCrumpleDistance, float maximumDragFraction,
+      float minimumFlingVelocity) {
     if (sheet == null) throw new IllegalArgumentException("sheet must not be null");
     this.sheet = sheet;
     setFullCrumpleDistance(fullCrumpleDistance);

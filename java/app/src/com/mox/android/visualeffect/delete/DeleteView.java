@@ -1,5 +1,7 @@
 package com.mox.android.visualeffect.delete;
 
+import androidx.annotation.Nullable;
+
 /**
  * Receives the effect's events from native code and hands them to the app's listener.
  * Events arrive on the thread that runs {@code deleteStep}, inside that call.
@@ -21,7 +23,7 @@ public class DeleteView {
 
   private static volatile Listener listener;
 
-  public static void setListener(Listener l) {
+  public static void setListener(@Nullable Listener l) {
     listener = l;
   }
 

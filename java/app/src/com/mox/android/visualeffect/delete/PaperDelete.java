@@ -16,6 +16,9 @@ import android.util.Log;
 import android.view.PixelCopy;
 import android.view.View;
 import android.view.Window;
+import androidx.annotation.NonNull;
+import androidx.annotation.Nullable;
+import androidx.annotation.RequiresApi;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
 import java.util.HashSet;
@@ -50,11 +53,11 @@ public final class PaperDelete {
   /** The kind of delete: how the sheet leaves. */
   public static final class Kind {
     /** The library's normal delete that slides the sheet aside and fades it out (mode 1), in half a second. */
-    public static final Kind SLIDE_AND_FADE = slideAndFade(0.5f);
+    @NonNull public static final Kind SLIDE_AND_FADE = slideAndFade(0.5f);
     /** The normal delete that slides the sheet aside without fading it (mode 2), in half a second. */
-    public static final Kind SLIDE = slide(0.5f);
+    @NonNull public static final Kind SLIDE = slide(0.5f);
     /** The sheet crumples into a ball that falls out of the view. */
-    public static final Kind DROP = new Kind(0, 0f, 0f, 0f);
+    @NonNull public static final Kind DROP = new Kind(0, 0f, 0f, 0f);
 
     final int mode; // 1 or 2 for the normal deletes, 0 for a throw
     final float seconds;
@@ -69,12 +72,12 @@ public final class PaperDelete {
     }
 
     /** Slide and fade (mode 1) that takes the given time, above 0 and finite. */
-    public static Kind slideAndFade(float seconds) {
+    @NonNull public static Kind slideAndFade(float seconds) {
       return new Kind(1, requireSeconds(seconds), 0f, 0f);
     }
 
     /** Slide without fade (mode 2) that takes the given time, above 0 and finite. */
-    public static Kind slide(float seconds) {
+    @NonNull public static Kind slide(float seconds) {
       return new Kind(2, requireSeconds(seconds), 0f, 0f);
     }
 
@@ -83,7 +86,7 @@ public final class PaperDelete {
      * views, y downward, as {@code VelocityTracker} gives it. Below 5% of the GL view per
      * second on each axis it drops.
      */
-    public static Kind throwAlong(float velocityX, float velocityY) {
+    @NonNull public static Kind throwAlong(float velocityX, float velocityY) {
       if (!(Math.abs(velocityX) < Float.MAX_VALUE && Math.abs(velocityY) < Float.MAX_VALUE)) {
         throw new IllegalArgumentException("velocity must be finite: " + velocityX + ", " + velocityY);
       }
@@ -100,7 +103,7 @@ public final class PaperDelete {
 
   /** Receives a captured picture. */
   public interface Captured {
-    void onCaptured(Bitmap picture);
+    void onCaptured(@NonNull Bitmap picture);
   }
 
   /** Hears a lifted sheet: that it rests at the fraction last asked for, and that it has ended. */
@@ -121,7 +124,7 @@ public final class PaperDelete {
    * @param surface the GL view whose renderer draws the sheets, over the views to delete
    * @param renderer that view's renderer
    */
-  public PaperDelete(GLSurfaceView surface, PaperDeleteRenderer renderer) {
+  public PaperDelete(@NonNull GLSurfaceView surface, @NonNull PaperDeleteRenderer renderer) {
     this(surface, renderer == null ? null : DeleteEffect.of(renderer));
   }
 
@@ -143,7 +146,7 @@ public final class PaperDelete {
   }
 
   /** How the drop and the throws crumple and fly; {@link Gesture#DEFAULT} unless set. */
-  public void setGesture(Gesture gesture) {
+  public void setGesture(@NonNull Gesture gesture) {
     if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
     this.gesture = gesture;
   }
@@ -158,7 +161,7 @@ public final class PaperDelete {
    * @param onDeleted called once on the UI thread when the sheet has left; null for nothing
    * @throws IllegalArgumentException for a null row or kind, or a row without a size
    */
-  public void delete(final View row, final Kind kind, final Runnable onDeleted) {
+  public void delete(@NonNull final View row, @NonNull final Kind kind, @Nullable final Runnable onDeleted) {
     if (kind == null) throw new IllegalArgumentException("kind must not be null");
     begin(row, 1f, onDeleted, null, new Starter() {
       @Override
@@ -214,7 +217,7 @@ public final class PaperDelete {
    * Where the row is drawn, as the item of the GL view: {@link View#getLocationInWindow} of
    * both, so the row's translation and its parents' scroll count.
    */
-  public Item itemOf(View row) {
+  @NonNull public Item itemOf(@NonNull View row) {
     int[] at = new int[2];
     int[] origin = new int[2];
     row.getLocationInWindow(at);
@@ -232,7 +235,7 @@ public final class PaperDelete {
    * the bitmap and hands it over at once; a row that shows a hardware bitmap cannot be drawn
    * so, and gives a plain sheet of paper colour.
    */
-  public void capture(final View row, final Captured done) {
+  public void capture(@NonNull final View row, @NonNull final Captured done) {
     final Bitmap picture = Bitmap.createBitmap(row.getWidth(), row.getHeight(), Bitmap.Config.ARGB_8888);
     if (Build.VERSION.SDK_INT >= 26) {
       Window window = windowOf(row.getContext());
@@ -370,7 +373,8 @@ public final class PaperDelete {
     }
   }
 
-  /** PixelCopy, from API 26: called only after a check of the API level. */
+  /** PixelCopy, from API 26: called only after a check of the API level, which Lint holds callers to. */
+  @RequiresApi(26)
   static final class Api26 {
     interface Done {
       void onCopied(boolean copied);

@@ -10,17 +10,17 @@ public interface PaperDeleteListener {
    * Event 1: the sheet has been drawn for five frames since it was set up, so it covers
    * the item: hide the item's own view now. Reported once per set-up.
    */
-  void onSheetShown();
+  default void onSheetShown() {}
 
   /** Event 2: a normal delete ended, or a ball thrown from the flat sheet left the view: remove the item. */
-  void onDeleted();
+  default void onDeleted() {}
 
   /** Event 3: a crumple stopped part-way; the sheet stays as it is and may be crumpled on. */
-  void onCrumpleStopped();
+  default void onCrumpleStopped() {}
 
   /**
    * Event 4: a crumple ran back to the flat sheet (show the item again, the delete was
    * called off), or a ball thrown from a part-crumpled sheet left the view (remove the item).
    */
-  void onRestoredOrThrown();
+  default void onRestoredOrThrown() {}
 }

@@ -7,6 +7,8 @@ import android.graphics.Bitmap;
 import android.opengl.GLES20;
 import android.opengl.GLSurfaceView;
 import android.util.Log;
+import androidx.annotation.NonNull;
+import androidx.annotation.Nullable;
 import com.mox.android.visualeffect.jni.VEJNILib;
 import java.util.ArrayDeque;
 import java.util.concurrent.Executor;
@@ -101,7 +103,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    *     ({@code activity::runOnUiThread}, {@code handler::post} or
    *     {@code ContextCompat.getMainExecutor(context)})
    */
-  public PaperDeleteRenderer(GLSurfaceView view, Executor listenerExecutor) {
+  public PaperDeleteRenderer(@NonNull GLSurfaceView view, @NonNull Executor listenerExecutor) {
     if (view == null || listenerExecutor == null) {
       throw new IllegalArgumentException("view and listenerExecutor must not be null");
     }
@@ -116,7 +118,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * under the tag "PaperDeleteRenderer". Where it is false, a renderer draws nothing and
    * ends every delete at once with its event: use the platform's own animations instead.
    */
-  public static boolean isSupported(Context context) {
+  public static boolean isSupported(@NonNull Context context) {
     if (context == null) {
       throw new IllegalArgumentException("context must not be null");
     }
@@ -179,6 +181,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
 
     /** The item at a rectangle given in pixels of a viewWidth x viewHeight view. */
+    @NonNull
     public static Item ofPixels(int left, int top, int width, int height, int viewWidth, int viewHeight) {
       if (viewWidth <= 0 || viewHeight <= 0) {
         throw new IllegalArgumentException("view size must be positive");
@@ -191,7 +194,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   /** How a gesture crumples and throws the sheet. */
   public static final class Gesture {
     /** The library's own values: a one-second crumple, ball scale 1, a one-second drop, no depth. */
-    public static final Gesture DEFAULT = new Gesture(1f, 1f, 1f, 0f);
+    @NonNull public static final Gesture DEFAULT = new Gesture(1f, 1f, 1f, 0f);
 
     final float crumpleSeconds;
     final float ballScale;
@@ -228,7 +231,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * The listener of the deletes started without one of their own; null for none. It is read
    * when each event is delivered.
    */
-  public void setListener(PaperDeleteListener listener) {
+  public void setListener(@Nullable PaperDeleteListener listener) {
     this.listener = listener;
   }
 
@@ -238,7 +241,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * pixel. ARGB_8888 or RGB_565, not recycled. Each is copied here, before the call returns;
    * a delete shows the paper set last before it started.
    */
-  public void setPaper(Bitmap front, Bitmap back) {
+  public void setPaper(@NonNull Bitmap front, @Nullable Bitmap back) {
     if (released) {
       return;
     }
@@ -257,7 +260,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   /** The shadow's picture, ARGB_8888 or RGB_565, not recycled; copied here. */
-  public void setShadow(Bitmap shadow) {
+  public void setShadow(@NonNull Bitmap shadow) {
     if (released) {
       return;
     }
@@ -274,7 +277,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   /** As {@link #startNormalDelete(Item, int, float, PaperDeleteListener)} with the renderer's listener. */
-  public Delete startNormalDelete(Item item, int mode, float durationSeconds) {
+  @NonNull public Delete startNormalDelete(@NonNull Item item, int mode, float durationSeconds) {
     return startNormalDelete(item, mode, durationSeconds, null);
   }
 
@@ -284,7 +287,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    *
    * @param listener hears this delete's events; null for the renderer's listener
    */
-  public Delete startNormalDelete(Item item, int mode, float durationSeconds, PaperDeleteListener listener) {
+  @NonNull public Delete startNormalDelete(@NonNull Item item, int mode, float durationSeconds,
+      @Nullable PaperDeleteListener listener) {
     if (released) {
       return new Delete(listener);
     }
@@ -300,7 +304,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   /** As {@link #startThrow(Item, float, float, Gesture, PaperDeleteListener)} with the renderer's listener. */
-  public Delete startThrow(Item item, float velocityX, float velocityY, Gesture gesture) {
+  @NonNull
+  public Delete startThrow(@NonNull Item item, float velocityX, float velocityY, @NonNull Gesture gesture) {
     return startThrow(item, velocityX, velocityY, gesture, null);
   }
 
@@ -312,8 +317,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    *
    * @param listener hears this delete's events; null for the renderer's listener
    */
-  public Delete startThrow(Item item, float velocityX, float velocityY, Gesture gesture,
-      PaperDeleteListener listener) {
+  @NonNull
+  public Delete startThrow(@NonNull Item item, float velocityX, float velocityY, @NonNull Gesture gesture,
+      @Nullable PaperDeleteListener listener) {
     if (released) {
       return new Delete(listener);
     }
@@ -324,7 +330,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   /** As {@link #startCrumple(Item, float, Gesture, PaperDeleteListener)} with the renderer's listener. */
-  public Delete startCrumple(Item item, float toFraction, Gesture gesture) {
+  @NonNull public Delete startCrumple(@NonNull Item item, float toFraction, @NonNull Gesture gesture) {
     return startCrumple(item, toFraction, gesture, null);
   }
 
@@ -335,7 +341,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    *
    * @param listener hears this delete's events; null for the renderer's listener
    */
-  public Delete startCrumple(Item item, float toFraction, Gesture gesture, PaperDeleteListener listener) {
+  @NonNull public Delete startCrumple(@NonNull Item item, float toFraction, @NonNull Gesture gesture,
+      @Nullable PaperDeleteListener listener) {
     if (released) {
       return new Delete(listener);
     }
@@ -348,7 +355,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   /** {@link Delete#continueCrumple} of the delete on screen, if there is one. */
-  public void continueCrumple(float toFraction, float velocityX, float velocityY, Gesture gesture) {
+  public void continueCrumple(float toFraction, float velocityX, float velocityY,
+      @NonNull Gesture gesture) {
     if (released) {
       return;
     }
@@ -407,7 +415,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   @Override
-  public void onSurfaceCreated(GL10 gl, EGLConfig config) {
+  public void onSurfaceCreated(@Nullable GL10 gl, @Nullable EGLConfig config) {
     synchronized (LOCK) {
       // A new context: whatever this renderer set up in the instance went with the old one.
       initialized = false;
@@ -422,7 +430,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   @Override
-  public void onSurfaceChanged(GL10 gl, int width, int height) {
+  public void onSurfaceChanged(@Nullable GL10 gl, int width, int height) {
     synchronized (LOCK) {
       viewWidth = width;
       viewHeight = height;
@@ -430,7 +438,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   @Override
-  public void onDrawFrame(GL10 gl) {
+  public void onDrawFrame(@Nullable GL10 gl) {
     PaperDeleteRenderer previous = null;
     synchronized (LOCK) {
       if (released || current == null || viewWidth <= 0 || !SharedEffect.libraryLoaded()) {
@@ -684,7 +692,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
      * delete's sheet is on screen, resting after event 3 at another fraction. Pass no flick
      * to a crumple that stops part-way: the flick picks the crumple's shape.
      */
-    public void continueCrumple(float toFraction, float velocityX, float velocityY, Gesture gesture) {
+    public void continueCrumple(float toFraction, float velocityX, float velocityY,
+        @NonNull Gesture gesture) {
       if (released) {
         return;
       }

@@ -6,6 +6,7 @@ import android.view.VelocityTracker;
 import android.view.View;
 import android.view.ViewConfiguration;
 import android.view.ViewGroup;
+import androidx.annotation.NonNull;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
 
 /**
@@ -40,7 +41,7 @@ import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
 public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   /** Hears that a row's ball has left the view: remove the row's item. */
   public interface OnRowDeleted {
-    void onRowDeleted(View row);
+    void onRowDeleted(@NonNull View row);
   }
 
   /** The fraction a lifted sheet rests at: enough to show as paper, not yet crumpled. */
@@ -97,7 +98,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
    * @param paperDelete lifts, crumples and throws the rows
    * @param onRowDeleted called once on the UI thread for each row thrown away
    */
-  public PaperDeleteTouchHelper(PaperDelete paperDelete, OnRowDeleted onRowDeleted) {
+  public PaperDeleteTouchHelper(@NonNull PaperDelete paperDelete, @NonNull OnRowDeleted onRowDeleted) {
     if (paperDelete == null || onRowDeleted == null) {
       throw new IllegalArgumentException("paperDelete and onRowDeleted must not be null");
     }
@@ -106,7 +107,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   }
 
   /** Watches the list's touches (see the class notes) and takes the thresholds not set from its context. */
-  public void attachToList(ViewGroup list) {
+  public void attachToList(@NonNull ViewGroup list) {
     if (list == null) throw new IllegalArgumentException("list must not be null");
     this.list = list;
     ViewConfiguration configuration = ViewConfiguration.get(list.getContext());
@@ -143,7 +144,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   }
 
   /** How the segments crumple and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
-  public void setGesture(Gesture gesture) {
+  public void setGesture(@NonNull Gesture gesture) {
     if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
     this.gesture = gesture;
   }
@@ -153,7 +154,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
    * example from the app's own long-click listener). Returns false when a sheet is lifted
    * already or the row is being deleted.
    */
-  public boolean lift(View row) {
+  public boolean lift(@NonNull View row) {
     if (lift != null || list == null) return false;
     removeLongPress();
     final PaperDelete.Lift lifted = paperDelete.lift(row, LIFT_FRACTION, gesture, deletedRow(row), watcher);
@@ -184,7 +185,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   }
 
   @Override
-  public boolean onTouch(View view, MotionEvent event) {
+  public boolean onTouch(@NonNull View view, @NonNull MotionEvent event) {
     if (list == null) return false; // not attached yet
     lastX = event.getX();
     lastY = event.getY();

@@ -1,6 +1,8 @@
 package com.mox.android.visualeffect.jni;
 
 import android.graphics.Bitmap;
+import androidx.annotation.NonNull;
+import androidx.annotation.Nullable;
 
 /**
  * The native methods of libDeleteView. Call them from the GL thread, except the two
@@ -45,10 +47,10 @@ public final class VEJNILib {
   public static native void deleteDestroy();
 
   /** Hands over the paper picture and, optionally (null), a back picture. UI thread. */
-  public static native void deleteSetPaperTexture(Bitmap front, Bitmap back);
+  public static native void deleteSetPaperTexture(@NonNull Bitmap front, @Nullable Bitmap back);
 
   /** Hands over the shadow picture. UI thread. */
-  public static native void deleteSetShadowTexture(Bitmap shadow);
+  public static native void deleteSetShadowTexture(@NonNull Bitmap shadow);
 
   private VEJNILib() {}
 }

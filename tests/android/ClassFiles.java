@@ -17,79 +17,12 @@ import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
 
 /**
- * Holds compiled app classes to the framework of their lowest API level, as Android's own
- * build does with its lint check for newer APIs: the classes are compiled against a current
- * level's framework jar, and here every class, method and field of the framework that they
- * reach must exist in the lowest level's jar.
- *
- * <p>Code that needs a later level lives in a nested class named {@code Api<N>} (for example
- * {@code PaperDelete.Api26}): its own references are not held to the lowest level, but every
- * method that reaches into it must read {@code Build.VERSION.SDK_INT} and compare it with N or
- * more.
- *
- * <p>Usage: {@code ApiLevelCheck <classes dir> <lowest level's jar> <current level's jar>}.
- * Prints each fault and exits with 1 when there is one.
+ * A reader of class files, enough for the checks of compiled classes against Android's
+ * framework jars: the classes, methods and fields that a class names, its own methods, and
+ * the classes of a framework jar.
  */
-public final class ApiLevelCheck {
-  private static final Pattern API_CLASS = Pattern.compile(".*\\$Api(\\d+)(\\$.*)?");
-  private static final String SDK_INT_OWNER = "android/os/Build$VERSION";
-
-  public static void main(String[] args) throws IOException {
-    if (args.length != 3) {
-      System.err.println("usage: ApiLevelCheck <classes dir> <lowest level's jar> <current level's jar>");
-      System.exit(2);
-    }
-    Path classes = Paths.get(args[0]);
-    List<String> faults = new ArrayList<>();
-    int checked = 0;
-    try (Platform lowest = new Platform(args[1]); Platform current = new Platform(args[2]);
-         Stream<Path> files = Files.walk(classes)) {
-      for (Path file : (Iterable<Path>) files.filter(p -> p.toString().endsWith(".class"))::iterator) {
-        ClassFile cls = ClassFile.parse(Files.readAllBytes(file));
-        checked++;
-        Matcher api = API_CLASS.matcher(cls.name);
-        boolean laterLevel = api.matches();
-        for (Ref ref : cls.refs()) {
-          if (!isPlatform(ref.owner, current)) continue;
-          if (!laterLevel && !lowest.resolves(ref)) {
-            faults.add(cls.name + ": " + ref + " is not in the lowest API level; move it into a nested class"
-                       + " Api<N> and call that only after a check of Build.VERSION.SDK_INT");
-          }
-        }
-        for (MethodInfo method : cls.methods) {
-          for (int index : method.refIndexes) {
-            Ref ref = cls.ref(index);
-            Matcher target = API_CLASS.matcher(ref.owner);
-            if (!target.matches()) continue;
-            int level = Integer.parseInt(target.group(1));
-            if (laterLevel && Integer.parseInt(api.group(1)) >= level) continue;
-            if (!method.comparesSdkIntWith(level)) {
-              faults.add(cls.name + "." + method.name + " reaches " + ref + " without a check of"
-                         + " Build.VERSION.SDK_INT against " + level);
-            }
-          }
-        }
-      }
-    }
-    if (checked == 0) faults.add("no class files under " + classes);
-    TreeSet<String> distinct = new TreeSet<>(faults);
-    for (String fault : distinct) System.out.println("FAULT " + fault);
-    System.out.println(distinct.isEmpty() ? "API level check: " + checked + " classes, no fault"
-                                          : "API level check: " + distinct.size() + " faults");
-    System.exit(distinct.isEmpty() ? 0 : 1);
-  }
-
-  /**
-   * Whether the class belongs to the device and is held to the lowest level: the framework, and
-   * the Java library that the framework jars carry. {@code java.lang} is left out: every
-   * framework jar leaves it to the JVM (and the lambda bootstrap in it is desugared by Android's
-   * build).
-   */
-  private static boolean isPlatform(String owner, Platform current) {
-    String element = owner.replaceAll("^\\[+L?", "").replaceAll(";$", "");
-    if (element.startsWith("java/lang/")) return false;
-    return element.startsWith("java/") || current.has(owner);
-  }
+final class ClassFiles {
+  private ClassFiles() {}
 
   /** A class, method or field that the code names. Methods and fields carry their descriptor. */
   static final class Ref {
@@ -171,23 +104,13 @@ public final class ApiLevelCheck {
     }
   }
 
-  /** One method's references (constant pool indexes) and the constants it compares SDK_INT with. */
+  /** One method's references (constant pool indexes). */
   static final class MethodInfo {
     final String name;
     final List<Integer> refIndexes = new ArrayList<>();
-    final List<Integer> pushedInts = new ArrayList<>();
-    boolean readsSdkInt;
 
     MethodInfo(String name) {
       this.name = name;
-    }
-
-    boolean comparesSdkIntWith(int level) {
-      if (!readsSdkInt) return false;
-      for (int value : pushedInts) {
-        if (value >= level) return true;
-      }
-      return false;
     }
   }
 
@@ -308,7 +231,7 @@ public final class ApiLevelCheck {
       return new Ref(className(parts[0]), utf(nameAndType[0]), utf(nameAndType[1]), tags[index] != 9);
     }
 
-    /** Walks one method's bytecode for its member references, SDK_INT reads and int pushes. */
+    /** Walks one method's bytecode for its member references. */
     private void scanCode(byte[] attribute, MethodInfo method) {
       int codeLength = ((attribute[4] & 0xff) << 24) | ((attribute[5] & 0xff) << 16)
                        | ((attribute[6] & 0xff) << 8) | (attribute[7] & 0xff);
@@ -318,17 +241,7 @@ public final class ApiLevelCheck {
         int op = attribute[start + pc] & 0xff;
         int operand = pc + 1 < codeLength ? u2(attribute, start + pc + 1) : 0;
         switch (op) {
-          case 0x10: method.pushedInts.add((int) attribute[start + pc + 1]); break; // bipush
-          case 0x11: method.pushedInts.add((int) (short) operand); break; // sipush
-          case 0x12: case 0x13: // ldc, ldc_w
-            int constant = op == 0x12 ? attribute[start + pc + 1] & 0xff : operand;
-            if (tags[constant] == 3) method.pushedInts.add((Integer) values[constant]);
-            break;
           case 0xb2: case 0xb3: case 0xb4: case 0xb5: // field access
-            Ref field = ref(operand);
-            if (field.owner.equals(SDK_INT_OWNER) && field.name.equals("SDK_INT")) method.readsSdkInt = true;
-            method.refIndexes.add(operand);
-            break;
           case 0xb6: case 0xb7: case 0xb8: case 0xb9: // invocations
             method.refIndexes.add(operand);
             break;

@@ -1,0 +1,26 @@
+# Fetches the jars that a pom of the project names (every version pinned there) into a folder
+# of the build, at configure time and again only when the pom changes. Maven keeps its
+# download in ~/.m2, so a second build folder costs a copy.
+#   dv_maven_jars(<pom> <folder> <goal>...)
+function(dv_maven_jars pom folder)
+  find_program(DV_MVN mvn DOC "Apache Maven (Debian maven)")
+  if(NOT DV_MVN)
+    message(FATAL_ERROR "mvn not found (Debian package maven); scripts/deps.sh installs it")
+  endif()
+  file(SHA256 ${pom} pom_hash)
+  set(fetched_hash "")
+  if(EXISTS ${folder}/fetched)
+    file(READ ${folder}/fetched fetched_hash)
+  endif()
+  if(NOT "${fetched_hash}" STREQUAL "${pom_hash}")
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${pom})
+    message(STATUS "Fetching the jars of ${name} with Maven")
+    file(REMOVE_RECURSE ${folder})
+    execute_process(COMMAND ${DV_MVN} -B -q -Dstyle.color=never -f ${pom} ${ARGN} -Ddv.out=${folder}
+                    RESULT_VARIABLE mvn_result)
+    if(NOT mvn_result EQUAL 0)
+      message(FATAL_ERROR "Maven could not fetch the artifacts of ${pom} (status ${mvn_result})")
+    endif()
+    file(WRITE ${folder}/fetched "${pom_hash}")
+  endif()
+endfunction()

@@ -1,0 +1,17 @@
+import android.opengl.GLSurfaceView
+import android.view.View
+import com.mox.android.visualeffect.delete.PaperDelete
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer
+import com.mox.android.visualeffect.delete.PaperDeleteTouchHelper
+import java.util.concurrent.Executor
+
+// Kotlin callers that pass null where the app classes forbid it: each must fail to compile.
+fun nullCallers(surface: GLSurfaceView, renderer: PaperDeleteRenderer, row: View, executor: Executor) {
+    PaperDeleteRenderer(null, executor) // error: null cannot be a value of a non-null type 'GLSurfaceView'.
+    val paperDelete = PaperDelete(surface, renderer)
+    paperDelete.delete(null, PaperDelete.Kind.SLIDE) {} // error: null cannot be a value of a non-null type 'View'.
+    paperDelete.delete(row, null) {} // error: null cannot be a value of a non-null type 'PaperDelete.Kind'.
+    PaperDeleteTouchHelper(paperDelete) {}.attachToList(null) // error: null cannot be a value of a non-null type 'ViewGroup'.
+    renderer.setPaper(null, null) // error: null cannot be a value of a non-null type 'Bitmap'.
+    PaperDeleteRenderer.isSupported(null) // error: null cannot be a value of a non-null type 'Context'.
+}
