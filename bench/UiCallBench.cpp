@@ -68,17 +68,18 @@ double percentile(std::vector<double> values, double p) {
   return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-void BM_UiCallWhileFrames(benchmark::State& state) {
+// One UI call, timed, while the load runs; the load is started by `start` and the call is `callName`.
+void measureUiCall(benchmark::State& state, const char* start, const char* callName) {
   if (!startJvm()) {
     state.SkipWithError("no JVM or no benchmark classes");
     return;
   }
   const int lossEvery = static_cast<int>(state.range(0));
-  if (!callStatic("start", "(III)V", 540, 960, lossEvery)) {
+  if (!callStatic(start, "(III)V", 540, 960, lossEvery)) {
     state.SkipWithError("the renderer did not start");
     return;
   }
-  jmethodID call = g_env->GetStaticMethodID(g_load, "continueCrumple", "()V");
+  jmethodID call = g_env->GetStaticMethodID(g_load, callName, "()V");
   std::vector<double> calls;
   for (auto _ : state) {
     auto begin = std::chrono::steady_clock::now();
@@ -109,8 +110,15 @@ void BM_UiCallWhileFrames(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["call_worst_over_frame"] = frameMedian > 0.0 ? percentile(calls, 1.0) / frameMedian : 0.0;
 }
-// Frames only; and with a new context's set-up every 60 frames.
+// A running crumple: the call is continueCrumple (ignored while it runs, as a drag's calls
+// were between two rests). Frames only; and with a new context's set-up every 60 frames.
+void BM_UiCallWhileFrames(benchmark::State& state) { measureUiCall(state, "start", "continueCrumple"); }
 BENCHMARK(BM_UiCallWhileFrames)->Arg(0)->Arg(60)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A lifted sheet held by the finger: the call is the follow of each touch move, every frame
+// setting the sheet up again where it is held.
+void BM_FollowWhileFrames(benchmark::State& state) { measureUiCall(state, "startLifted", "follow"); }
+BENCHMARK(BM_FollowWhileFrames)->Arg(0)->Arg(60)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,6 +31,23 @@ public final class UiCallLoad {
 
   /** Starts the GL thread's frames; a context is lost every lossEvery frames (0: never). */
   public static void start(int width, int height, final int lossEvery) {
+    start(width, height, lossEvery, false);
+  }
+
+  /** As {@link #start(int, int, int)} with a lifted sheet that a finger holds, moved at every call. */
+  public static void startLifted(int width, int height, int lossEvery) {
+    start(width, height, lossEvery, true);
+  }
+
+  private static int moves;
+
+  /** The call a drag's UI thread makes at each touch move: the held sheet follows the finger. */
+  public static void follow() {
+    moves++;
+    delete.follow(0.02f + (moves % 64) / 100f, moves % 64, moves % 32);
+  }
+
+  private static void start(int width, int height, final int lossEvery, boolean lifted) {
     view = new GLSurfaceView(width, height);
     renderer = new PaperDeleteRenderer(view, Runnable::run);
     view.setRenderer(new GLSurfaceView.Renderer() {
@@ -57,7 +74,8 @@ public final class UiCallLoad {
     shadow.eraseColor(0x80000000);
     renderer.setPaper(picture, null);
     renderer.setShadow(shadow);
-    delete = renderer.startCrumple(new Item(0.05f, 0.4f, 0.9f, 0.125f), 1f, LONG);
+    Item item = new Item(0.05f, 0.4f, 0.9f, 0.125f);
+    delete = lifted ? renderer.startLift(item, 0.02f, LONG) : renderer.startCrumple(item, 1f, LONG);
     view.hostDrawFrame(); // the context and the first set-up, before any measurement
     synchronized (TIMES) {
       frames = 0;

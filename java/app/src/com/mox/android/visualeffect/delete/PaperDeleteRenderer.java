@@ -390,11 +390,6 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     d.hold = new Hold(fraction, 0f, 0f, gesture.ballScale, gesture.dropSeconds);
     d.restFraction = fraction;
     begin(d, null);
-    synchronized (LOCK) {
-      if (current == d) {
-        view.requestRender(); // the first frame sets it up
-      }
-    }
     return d;
   }
 
@@ -774,7 +769,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * one more frame, after an ending, so that the surface shows what is left.
    */
   private void applyRenderModeLocked(boolean lastFrame) {
-    boolean running = !released && current != null && current.running != null;
+    // A held sheet too: it follows the finger at every frame without a call into the view per move.
+    boolean running = !released && current != null && (current.running != null || current.heldLocked());
     int mode = running ? GLSurfaceView.RENDERMODE_CONTINUOUSLY : GLSurfaceView.RENDERMODE_WHEN_DIRTY;
     if (mode != appliedMode) {
       view.setRenderMode(mode);
@@ -918,8 +914,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     /**
      * Holds the lifted sheet ({@link PaperDeleteRenderer#startLift}) at a crumple fraction (0
      * up to, not including, 1) and moved by an offset from the item's place, in view pixels
-     * with y downward, from the next frame on; the latest call before a frame counts. Cheap:
-     * call it at every touch move. Ignored unless this delete's lifted sheet is on screen and
+     * with y downward, from the next frame on; the latest call before a frame counts. Cheap (it
+     * only hands the request over; no call into the view): call it at every touch move. Ignored unless this delete's lifted sheet is on screen and
      * no ending has been asked of it.
      */
     public void follow(float fraction, float offsetX, float offsetY) {
@@ -943,14 +939,18 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
         }
         running = null; // a crumple part-way gives way to the finger
         startPending = false;
-        applyRenderModeLocked(false);
       }
       if (hold.fraction == fraction && hold.offsetX == offsetX && hold.offsetY == offsetY) {
-        return; // the finger holds still: so does the sheet, and no frame is asked for
+        return; // the finger holds still: so does the sheet
       }
+      // Only the request changes: the frames, drawn continuously while the sheet is held, take it.
       hold = new Hold(fraction, offsetX, offsetY, hold.ballScale, hold.dropSeconds);
       restFraction = fraction;
-      view.requestRender();
+    }
+
+    /** A lifted sheet that no ending has been asked of, nor reached. */
+    boolean heldLocked() {
+      return hold != null && !ended && (running == null || (running.to > 0f && running.to < 1f));
     }
 
     void continueLocked(float toFraction, float velocityX, float velocityY, Gesture g) {
