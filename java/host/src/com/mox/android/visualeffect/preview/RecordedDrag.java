@@ -144,9 +144,6 @@ final class RecordedDrag {
 
     /** The move of the next frame's time, or the let-go once it is due. */
     private void afterFrame(FrameDriver.Frame frame) {
-      if (frame.events().contains(DeleteView.EVENT_CRUMPLE_STOPPED)) {
-        drag.onRest();
-      }
       double millis = frame.number() * 1000.0 / fps;
       if (drag.isEnded()) return;
       Touch lifted = touches.get(0);
