@@ -61,8 +61,8 @@ import javax.microedition.khronos.opengles.GL10;
  *
  * <p>Several renderers. The process has one effect instance. The renderer that has a sheet
  * to draw takes it at its next frame, and sets it up in its own context; the renderer it
- * takes it from loses its running animation, ended at once with its event, and keeps a sheet
- * at rest, which it sets up again when it draws next. The instance is destroyed when the last
+ * takes it from loses its running animation or its lifted sheet, ended at once with its event,
+ * and keeps a sheet at rest, which it sets up again when it draws next. The instance is destroyed when the last
  * renderer is released.
  */
 public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
@@ -691,7 +691,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   void instanceTaken() {
     initialized = false;
     setUp = null;
-    if (current != null && current.running != null) {
+    // A held sheet goes too: it needs the instance every frame, as a running animation does.
+    if (current != null && (current.running != null || current.heldLocked())) {
       current.endLocked(false);
       current = null;
       applyRenderModeLocked(true);
