@@ -100,6 +100,8 @@ class AppSituationsTest {
             (Situation) AppSituationsTest::aPausedViewKeepsItsContextAndSheet),
         Arguments.of("a screen that takes the effect ends the other's running delete",
             (Situation) AppSituationsTest::aTakeOverEndsTheRunningDelete),
+        Arguments.of("a screen that takes the effect ends the other's lifted sheet, once",
+            (Situation) AppSituationsTest::aTakeOverEndsTheLiftedSheet),
         Arguments.of("an event still on its way when release returns is not heard",
             (Situation) AppSituationsTest::nothingIsHeardAfterRelease));
   }
@@ -396,6 +398,24 @@ class AppSituationsTest {
     assertEquals(List.of("A:shown", "A:deleted"), log, "A's row is removed at once");
     assertTrue(Fixtures.isClear(a.pixels()), "and A's surface cleared");
     playUntil("B:deleted", a, b);
+  }
+
+  void aTakeOverEndsTheLiftedSheet() {
+    AppScreen a = screen();
+    AppScreen b = screen();
+    a.renderer.setPaper(solid(RED), null);
+    b.renderer.setPaper(solid(BLUE), null);
+    Delete lifted = a.renderer.startLift(ITEM, 0.1f, new Gesture(0.3f, 1f, 0.5f, 0f), heard("A"));
+    play(6, a, b);
+    lifted.follow(0.3f, 4f, 2f);
+    play(1, a, b);
+    b.renderer.startNormalDelete(ITEM, 2, 0.3f, heard("B"));
+    play(1, b, a);
+    assertEquals(List.of("A:shown", "A:restored or thrown"), log, "A's sheet ends at once, restored: the row shows");
+    assertTrue(Fixtures.isClear(a.pixels()), "and A's surface cleared");
+    playUntil("B:deleted", a, b);
+    assertEquals(List.of("A:shown", "A:restored or thrown", "B:shown", "B:deleted"), log,
+        "B's delete runs to its end: A no longer takes the effect back");
   }
 
   void nothingIsHeardAfterRelease() {

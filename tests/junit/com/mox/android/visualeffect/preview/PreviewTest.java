@@ -5,6 +5,9 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
+import com.mox.android.visualeffect.delete.CrumpleDrag;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer;
+import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Item;
 import com.mox.android.visualeffect.host.FrameDriver;
 import java.awt.Color;
@@ -227,57 +230,154 @@ class PreviewTest {
   }
 
   /**
-   * The finger's scenarios, played as the tool plays them: the lift rests (3), the sheet
-   * follows the finger in steps (3 each), and after the let-go the fling throws the ball out
-   * (4, thrown) or the slow let-go smooths the sheet back over the row (4, restored).
+   * The finger's scenarios, played as the tool plays them at the preview's size and rate, and
+   * checked from the rendered frames: while the finger moves no frame is the one before it;
+   * from the lift to the let-go every frame shows the shadow, and the sheet's centre is where
+   * the finger's offset takes the row's; a restore fades the shadow over several frames and
+   * lays the sheet flat in the row's place; a fling throws the ball out along it, its first
+   * frame no jump from the last held one. Events: 1 once, and one ending, 4, after the let-go.
    */
   @ParameterizedTest
   @ValueSource(strings = {"drag", "letgo"})
-  void aRecordedFingerCrumplesTheSheetStepByStepAndEndsIt(String id) throws Exception {
+  void aRecordedFingerMovesTheSheetEveryFrameWithItsShadow(String id) throws Exception {
     Scenario scenario = Scenario.parseList(id).get(0);
     boolean flung = scenario == Scenario.DRAG;
-    int width = 72;
-    int height = 128;
+    RecordedDrag path = flung ? RecordedDrag.FLING : RecordedDrag.LET_GO;
+    int width = 360;
+    int height = 640;
     int fps = 30;
-    Preview.Options options = Preview.parse(new String[] {"--size", width + "x" + height});
+    Preview.Options options = Preview.parse(new String[] {"--size", width + "x" + height, "--fps", "" + fps});
     float[] r = ListLayout.of(options, null).item();
-    List<double[]> frames = new ArrayList<>();
+    List<byte[]> frames = new ArrayList<>();
     List<FrameDriver.Event> events;
     try (FrameDriver driver = FrameDriver.ofRenderer(width, height)) {
-      driver.renderer().setPaper(SamplePictures.toBitmap(SamplePictures.noteCard(66, 14, 0), 66), null);
+      driver.renderer().setPaper(SamplePictures.toBitmap(SamplePictures.noteCard(330, 70, 0), 330), null);
+      driver.renderer().setShadow(SamplePictures.toBitmap(SamplePictures.shadow(128), 128));
       driver.resetFrames();
       for (Scenario.Phase phase : scenario.phases(options, new Item(r[0], r[1], r[2], r[3]))) {
-        phase.play(driver, fps, () -> new byte[width * height * 4], frame -> frames.add(opaque(frame.rgba(), width)));
+        phase.play(driver, fps, () -> new byte[width * height * 4], frame -> frames.add(frame.rgba()));
       }
       events = driver.events();
     }
     List<Integer> codes = events.stream().map(FrameDriver.Event::code).toList();
-    assertEquals(1, codes.stream().filter(c -> c == 1).count(), events.toString());
-    List<Integer> others = codes.stream().filter(c -> c != 1).toList();
-    assertEquals(4, others.get(others.size() - 1), events.toString());
-    assertTrue(others.subList(0, others.size() - 1).stream().allMatch(c -> c == 3) && others.size() >= 5,
-        "the lift's rest and three or more steps: " + events);
-    List<RecordedDrag.Touch> touches = (flung ? RecordedDrag.FLING : RecordedDrag.LET_GO).touches();
-    double letGo = touches.get(touches.size() - 1).millis() / 1000.0;
-    int ending = events.get(events.size() - 1).frame();
-    assertTrue((ending - 1) / (double) fps > letGo, "ends after the let-go: " + events);
-    int lastStep = events.stream().filter(e -> e.code() == 3).mapToInt(FrameDriver.Event::frame).max().orElseThrow();
-    assertTrue((lastStep - 1) / (double) fps > letGo - 0.3, "steps until the finger lets go: " + events);
+    assertEquals(List.of(1, 4), codes, "the fifth frame, then the ending alone: " + events);
+    int letGoFrame = (int) Math.ceil(path.letGoMillis() * fps / 1000.0) + 1; // the first frame after it
+    assertTrue(events.get(1).frame() > letGoFrame, "ends after the let-go: " + events);
 
     double itemX = (r[0] + r[2] / 2) * width;
     double itemY = (r[1] + r[3] / 2) * height;
-    double[] end = frames.get(frames.size() - 1);
+    RecordedDrag.Touch lifted = path.touches().get(0);
+    float scale = width / RecordedDrag.RECORDED_WIDTH;
+    // Where each frame's crumple lies when the sheet is held in the row's place: a crumpled
+    // sheet's centre is not the row's (the ball forms off-centre), and it is from there that
+    // the finger's offset has to move it.
+    // Last, the sheet held where the finger lets go: what the throw's first frame continues.
+    List<float[]> fractions = new ArrayList<>();
+    for (int n = 1; n <= letGoFrame; n++) {
+      float[] finger = path.at(Math.min(path.letGoMillis(), (n - 1) * 1000.0 / fps));
+      float offsetX = (finger[0] - lifted.x()) * scale;
+      float offsetY = (finger[1] - lifted.y()) * scale;
+      float distance = (float) Math.hypot(offsetX, offsetY);
+      float fraction = Math.max(CrumpleDrag.LIFT_FRACTION,
+          Math.min(RecordedDrag.MAXIMUM_DRAG_FRACTION, distance / (RecordedDrag.FULL_CRUMPLE * scale)));
+      fractions.add(n < letGoFrame ? new float[] {fraction, 0f, 0f} : new float[] {fraction, offsetX, offsetY});
+    }
+    List<byte[]> heldAtLetGo = new ArrayList<>();
+    List<double[]> unmoved = new ArrayList<>();
+    try (FrameDriver driver = FrameDriver.ofRenderer(width, height)) {
+      driver.renderer().setPaper(SamplePictures.toBitmap(SamplePictures.noteCard(330, 70, 0), 330), null);
+      driver.renderer().setShadow(SamplePictures.toBitmap(SamplePictures.shadow(128), 128));
+      driver.resetFrames();
+      Gesture gesture = new Gesture(options.duration(), 1f, options.dropTime(), 0f);
+      PaperDeleteRenderer.Delete held = driver.renderer().startLift(new Item(r[0], r[1], r[2], r[3]),
+          fractions.get(0)[0], gesture);
+      driver.play(fps, fractions.size(), frame -> {
+        if (frame.number() < fractions.size()) {
+          float[] f = fractions.get(frame.number());
+          held.follow(f[0], f[1], f[2]);
+        }
+        return false;
+      }, frame -> {
+        unmoved.add(opaque(frame.rgba(), width));
+        heldAtLetGo.add(0, frame.rgba());
+      });
+    }
+    double worstCentre = 0;
+    for (int n = 1; n < letGoFrame; n++) {
+      byte[] frame = frames.get(n - 1);
+      assertTrue(shadowPixels(frame) > 200, "frame " + n + " shows the shadow: " + shadowPixels(frame));
+      float[] finger = path.at((n - 1) * 1000.0 / fps);
+      if (n > 1 && !Arrays.equals(finger, path.at((n - 2) * 1000.0 / fps))) {
+        assertFalse(Arrays.equals(frame, frames.get(n - 2)), "frame " + n + " moves on with the finger");
+      }
+      double[] sheet = opaque(frame, width);
+      double dx = sheet[1] - (unmoved.get(n - 1)[1] + (finger[0] - lifted.x()) * scale);
+      double dy = sheet[2] - (unmoved.get(n - 1)[2] + (finger[1] - lifted.y()) * scale);
+      worstCentre = Math.max(worstCentre, Math.hypot(dx, dy));
+    }
+    assertTrue(worstCentre < 4.0, "the sheet's centre follows the finger's offset: " + worstCentre + " px off");
+    double[] end = opaque(frames.get(frames.size() - 1), width);
     if (flung) {
       assertEquals(0, end[0], "the ball has left the view");
-      double[] lastSeen = frames.stream().filter(f -> f[0] > 0).reduce((a, b) -> b).orElseThrow();
+      double[] lastSeen = frames.stream().map(f -> opaque(f, width)).filter(f -> f[0] > 0).reduce((a, b) -> b)
+          .orElseThrow();
       assertTrue(lastSeen[2] < r[1] * height && lastSeen[1] > itemX,
           "the ball leaves along the fling, up and to the right: at " + lastSeen[1] + "," + lastSeen[2]);
+      int[] held = box(heldAtLetGo.get(0), width);
+      int[] thrown = box(frames.get(letGoFrame - 1), width);
+      for (int k = 0; k < 4; k++) {
+        assertTrue(Math.abs(held[k] - thrown[k]) <= 2, "the throw's first frame continues the sheet held where"
+            + " the finger let go: " + Arrays.toString(held) + " to " + Arrays.toString(thrown));
+      }
     } else {
       double area = r[2] * width * r[3] * height;
       assertEquals(area, end[0], 0.1 * area, "the flat sheet covers the row");
       assertEquals(itemX, end[1], 1.0);
       assertEquals(itemY, end[2], 1.0);
+      assertEquals(0, shadowPixels(frames.get(frames.size() - 1)), "no shadow under the flat sheet");
+      int fading = 0;
+      for (int n = letGoFrame; n < frames.size(); n++) {
+        int before = shadowStrength(frames.get(n - 1));
+        int after = shadowStrength(frames.get(n));
+        assertTrue(after <= before, "the shadow only fades: frame " + (n + 1));
+        if (after < before && after > 0) fading++;
+      }
+      assertTrue(fading >= 3, "the shadow fades over several frames: " + fading);
     }
+  }
+
+  /** Pixels of the shadow: translucent black, neither the paper nor the empty view. */
+  private static int shadowPixels(byte[] rgba) {
+    int count = 0;
+    for (int i = 0; i < rgba.length; i += 4) {
+      int a = rgba[i + 3] & 0xff;
+      if (a >= 8 && a < 200 && (rgba[i] & 0xff) < 8 && (rgba[i + 1] & 0xff) < 8 && (rgba[i + 2] & 0xff) < 8) count++;
+    }
+    return count;
+  }
+
+  /** The shadow's summed alpha. */
+  private static int shadowStrength(byte[] rgba) {
+    int sum = 0;
+    for (int i = 0; i < rgba.length; i += 4) {
+      int a = rgba[i + 3] & 0xff;
+      if (a < 200 && (rgba[i] & 0xff) < 8 && (rgba[i + 1] & 0xff) < 8 && (rgba[i + 2] & 0xff) < 8) sum += a;
+    }
+    return sum;
+  }
+
+  /** The opaque pixels' box: {left, top, right, bottom}. */
+  private static int[] box(byte[] rgba, int width) {
+    int[] b = {Integer.MAX_VALUE, Integer.MAX_VALUE, -1, -1};
+    for (int i = 0; i < rgba.length / 4; i++) {
+      if ((rgba[4 * i + 3] & 0xff) >= 200) {
+        b[0] = Math.min(b[0], i % width);
+        b[1] = Math.min(b[1], i / width);
+        b[2] = Math.max(b[2], i % width);
+        b[3] = Math.max(b[3], i / width);
+      }
+    }
+    return b;
   }
 
   @ParameterizedTest

@@ -50,7 +50,7 @@ public final class PaperDeleteTouchHelperTest {
   public void dragCrumplesInProportionAndAFlingThrowsAlongIt() {
     View row = rows.row(2);
     SheetEffect.Sheet sheet = longPress(100f, 150f);
-    assertEquals("crumple", sheet.kind);
+    assertEquals("lift", sheet.kind);
     assertEquals(PaperDeleteTouchHelper.LIFT_FRACTION, sheet.toFraction, 0f);
     assertEquals("the sheet over the pressed row", 2 * Rows.ROW_HEIGHT,
         sheet.item.top * rows.glView.getHeight(), 1f);
@@ -58,23 +58,19 @@ public final class PaperDeleteTouchHelperTest {
     idle();
     assertEquals("hidden once the sheet covers it", View.INVISIBLE, row.getVisibility());
 
-    // Before the lift rests, the finger moves on: the first segment goes straight to where it is.
+    // Every move is followed at once, the fraction by the distance, the place by the offset.
     move(100f, 190f, 16);
-    assertTrue("no segment before the sheet rests", sheet.segments.isEmpty());
-    rest(sheet);
-    assertSegment(sheet, 40f / FULL, 0f, 0f);
-    // Moves while a segment runs only move the target; the next segment starts from the rest.
+    assertFollow(sheet, 40f / FULL, 0f, 40f);
     move(100f, 210f, 16);
-    move(100f, 230f, 16);
-    assertEquals(1, sheet.segments.size());
-    rest(sheet);
-    assertSegment(sheet, 80f / FULL, 0f, 0f);
+    move(130f, 230f, 16);
+    assertEquals(3, sheet.follows.size());
+    assertFollow(sheet, (float) Math.hypot(30f, 80f) / FULL, 30f, 80f);
     // A drag beyond the full distance stops short of the ball: only a fling deletes.
     move(100f, 150f + 3 * FULL, 16);
-    rest(sheet);
-    assertSegment(sheet, 0.9f, 0f, 0f);
-    rest(sheet);
-    assertEquals("no new segment while the finger holds still", 3, sheet.segments.size());
+    assertFollow(sheet, 0.9f, 0f, 3 * FULL);
+    move(100f, 150f + 3 * FULL, 16);
+    assertEquals("nothing new while the finger holds still", 4, sheet.follows.size());
+    assertTrue("no segment while dragging", sheet.segments.isEmpty());
 
     // The finger holds still, then flings up and to the right: 6 px right and 60 px up every 10 ms.
     move(100f, 750f, 200);
@@ -106,15 +102,12 @@ public final class PaperDeleteTouchHelperTest {
     View row = rows.row(2);
     SheetEffect.Sheet sheet = longPress(100f, 150f);
     sheet.listener.onSheetShown();
-    rest(sheet);
     move(100f, 250f, 16);
-    assertSegment(sheet, 100f / FULL, 0f, 0f);
-    // The finger holds still, then lifts: no velocity. The segment still runs, so the
-    // ending waits for its rest.
+    assertFollow(sheet, 100f / FULL, 0f, 100f);
+    // The finger holds still, then lifts: no velocity. The ending is asked at once.
     move(100f, 250f, 300);
     up(100f, 250f, 100);
     assertEquals(1, sheet.segments.size());
-    rest(sheet);
     assertSegment(sheet, 0f, 0f, 0f);
     sheet.listener.onRestoredOrThrown(); // flat again
     idle();
@@ -126,7 +119,6 @@ public final class PaperDeleteTouchHelperTest {
     SheetEffect.Sheet again = longPress(100f, 150f);
     assertEquals(2, effect.sheets.size());
     again.listener.onSheetShown();
-    rest(again);
     up(100f, 150f, 100);
     assertSegment(again, 0f, 0f, 0f);
   }
@@ -136,10 +128,8 @@ public final class PaperDeleteTouchHelperTest {
     for (int index : new int[] {1, 3, 1}) {
       SheetEffect.Sheet sheet = longPress(100f, index * Rows.ROW_HEIGHT + 30f);
       sheet.listener.onSheetShown();
-      rest(sheet);
       for (int i = 1; i <= 4; i++) move(100f + 40f * i, index * Rows.ROW_HEIGHT + 30f, 10);
       up(300f, index * Rows.ROW_HEIGHT + 30f, 10);
-      rest(sheet); // the drag's segment stops; then the throw
       assertEquals(1f, sheet.lastSegment()[0], 0f);
       assertTrue("thrown to the right", sheet.lastSegment()[1] > 1000f);
       sheet.listener.onRestoredOrThrown();
@@ -209,10 +199,11 @@ public final class PaperDeleteTouchHelperTest {
     event.recycle();
   }
 
-  /** The renderer's event 3: the segment asked for has stopped. */
-  private static void rest(SheetEffect.Sheet sheet) {
-    sheet.listener.onCrumpleStopped();
-    idle();
+  private static void assertFollow(SheetEffect.Sheet sheet, float fraction, float offsetX, float offsetY) {
+    float[] follow = sheet.lastFollow();
+    assertEquals("followed fraction", fraction, follow[0], 1e-4f);
+    assertEquals("followed x", offsetX, follow[1], 0.5f);
+    assertEquals("followed y", offsetY, follow[2], 0.5f);
   }
 
   private static void assertSegment(SheetEffect.Sheet sheet, float to, float vx, float vy) {

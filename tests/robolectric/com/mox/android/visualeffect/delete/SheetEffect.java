@@ -8,13 +8,13 @@ import java.util.List;
 
 /**
  * The renderer's side of {@link PaperDelete} on the JVM, where no GL thread draws: it keeps
- * what each start and segment asked for, and the test sends the events that the renderer
- * would send, in the renderer's order (1 once, 3 after each segment, one ending).
+ * what each start, follow and ending asked for, and the test sends the events that the
+ * renderer would send, in the renderer's order (1 once, one ending).
  */
 final class SheetEffect implements DeleteEffect {
   /** One start and what followed it. */
   static final class Sheet implements Handle {
-    final String kind; // "normal", "throw" or "crumple"
+    final String kind; // "normal", "throw", "crumple" or "lift"
     final Item item;
     final int mode;
     final float seconds;
@@ -23,6 +23,7 @@ final class SheetEffect implements DeleteEffect {
     final float toFraction;
     final PaperDeleteListener listener;
     final List<float[]> segments = new ArrayList<>(); // {to, vx, vy} of each continueCrumple
+    final List<float[]> follows = new ArrayList<>(); // {fraction, offsetX, offsetY} of each follow
     int dismissed;
 
     Sheet(String kind, Item item, int mode, float seconds, float velocityX, float velocityY, float toFraction,
@@ -44,6 +45,15 @@ final class SheetEffect implements DeleteEffect {
     @Override
     public void continueCrumple(float to, float vx, float vy, Gesture gesture) {
       segments.add(new float[] {to, vx, vy});
+    }
+
+    float[] lastFollow() {
+      return follows.isEmpty() ? null : follows.get(follows.size() - 1);
+    }
+
+    @Override
+    public void follow(float fraction, float offsetX, float offsetY) {
+      follows.add(new float[] {fraction, offsetX, offsetY});
     }
 
     @Override
@@ -77,6 +87,11 @@ final class SheetEffect implements DeleteEffect {
   @Override
   public Handle startCrumple(Item item, float to, Gesture gesture, PaperDeleteListener listener) {
     return add(new Sheet("crumple", item, 0, 0f, 0f, 0f, to, listener));
+  }
+
+  @Override
+  public Handle startLift(Item item, float fraction, Gesture gesture, PaperDeleteListener listener) {
+    return add(new Sheet("lift", item, 0, 0f, 0f, 0f, fraction, listener));
   }
 
   private Sheet add(Sheet sheet) {

@@ -8,15 +8,13 @@ import androidx.annotation.NonNull;
  * knows the finger's way (a recorded path, a test) can feed it the same. It uses no class of
  * the platform.
  *
- * <p>The sheet has been lifted toward {@link #LIFT_FRACTION} when the drag is made. The
- * crumple follows the finger one segment at a time: while the sheet rests, a segment runs from
- * its fraction to the finger's, once the finger's fraction has moved by {@link #STEP} or more;
- * the finger's fraction is its distance from where the sheet was lifted over the full crumple
- * distance, from the lift fraction to the maximum drag fraction, so dragging alone never
- * deletes. Letting go at the least fling velocity or faster throws the ball along the
- * velocity; slower, or on a cancel, the sheet is crumpled back to 0 (flat, the row restored).
- * The ending waits for the sheet to rest, and is asked of the sheet once; after it the drag
- * asks nothing more.
+ * <p>The sheet has been lifted at {@link #LIFT_FRACTION} when the drag is made. Every move
+ * asks the sheet to follow at once: its crumple fraction is the finger's distance from where
+ * the sheet was lifted over the full crumple distance, from the lift fraction to the maximum
+ * drag fraction, so dragging alone never deletes; its place is the finger's offset. Letting
+ * go at the least fling velocity or faster throws the ball along the velocity; slower, or on
+ * a cancel, the sheet is crumpled back to 0 (flat, the row restored). The ending is asked of
+ * the sheet once, at once; after it the drag asks nothing more.
  *
  * <p>Not thread-safe: make every call on one thread (the UI thread on a device).
  */
@@ -24,33 +22,34 @@ public final class CrumpleDrag {
   /** What a drag crumples. */
   public interface Sheet {
     /**
-     * Crumples the resting sheet on to {@code fraction}: below 1 it rests there again (say so
-     * with {@link #onRest}); 1 throws the ball along the velocity, in pixels per second with y
-     * downward; 0 smooths it flat.
+     * The ending: 1 throws the ball along the velocity, in pixels per second with y downward;
+     * 0 smooths the sheet flat again over its row.
      */
     void crumpleTo(float fraction, float velocityX, float velocityY);
+
+    /**
+     * Holds the sheet at {@code fraction}, moved by the finger's offset from where it was
+     * lifted, in pixels with y downward; called at every move that changes either. A sheet
+     * that cannot follow ignores it.
+     */
+    default void follow(float fraction, float offsetX, float offsetY) {}
   }
 
-  /** The fraction a lifted sheet rests at: enough to show as paper, not yet crumpled. */
+  /** The fraction a lifted sheet is held at: enough to show as paper, not yet crumpled. */
   public static final float LIFT_FRACTION = 0.02f;
-  /** The least change of the finger's fraction that starts a segment. */
+  /** Kept for callers: the sheet now follows every change of the finger's fraction, however small. */
   public static final float STEP = 0.02f;
-
-  private enum Ending { NONE, THROW, RESTORE }
 
   private Sheet sheet; // null once the ending has been asked of it
   private float fullCrumpleDistance;
   private float maximumDragFraction;
   private float minimumFlingVelocity;
-  private boolean resting;
-  private float target = LIFT_FRACTION; // the fraction last asked of the sheet
-  private float fingerFraction = LIFT_FRACTION;
-  private Ending ending = Ending.NONE;
-  private float throwVelocityX;
-  private float throwVelocityY;
+  private float fraction = LIFT_FRACTION; // what the sheet was last asked to follow
+  private float offsetX;
+  private float offsetY;
 
   /**
-   * @param sheet a sheet just lifted toward {@link #LIFT_FRACTION}, not yet resting
+   * @param sheet a sheet just lifted at {@link #LIFT_FRACTION}
    * @param fullCrumpleDistance the drag, in pixels, of a full crumple; above 0
    * @param maximumDragFraction the most a drag crumples; above the lift fraction and below 1
    * @param minimumFlingVelocity the least let-go velocity, in pixels per second, that throws;
@@ -80,18 +79,22 @@ public final class CrumpleDrag {
     minimumFlingVelocity = checkedVelocity(pixelsPerSecond);
   }
 
-  /** The sheet rests at the fraction last asked of it: the next segment, or the ending, starts. */
-  public void onRest() {
-    resting = true;
-    follow();
-  }
+  /**
+   * The sheet rests at a fraction asked of it. Nothing waits for it any more (the sheet
+   * follows every move at once); kept so that callers that report rests go on working.
+   */
+  public void onRest() {}
 
-  /** The finger is this far, in pixels, from where the sheet was lifted. */
+  /** The finger is this far, in pixels, from where the sheet was lifted: the sheet follows. */
   public void dragTo(float offsetX, float offsetY) {
-    if (sheet == null) return;
-    float fraction = (float) Math.hypot(offsetX, offsetY) / fullCrumpleDistance;
-    fingerFraction = Math.max(LIFT_FRACTION, Math.min(maximumDragFraction, fraction));
-    follow();
+    if (sheet == null || !(Math.abs(offsetX) < Float.MAX_VALUE && Math.abs(offsetY) < Float.MAX_VALUE)) return;
+    float distance = (float) Math.hypot(offsetX, offsetY) / fullCrumpleDistance;
+    float to = Math.max(LIFT_FRACTION, Math.min(maximumDragFraction, distance));
+    if (to == fraction && offsetX == this.offsetX && offsetY == this.offsetY) return;
+    fraction = to;
+    this.offsetX = offsetX;
+    this.offsetY = offsetY;
+    sheet.follow(to, offsetX, offsetY);
   }
 
   /**
@@ -101,16 +104,16 @@ public final class CrumpleDrag {
   public boolean letGo(float velocityX, float velocityY) {
     boolean fling = Math.hypot(velocityX, velocityY) >= minimumFlingVelocity;
     if (fling) {
-      end(Ending.THROW, velocityX, velocityY);
+      end(1f, velocityX, velocityY);
     } else {
-      end(Ending.RESTORE, 0f, 0f);
+      end(0f, 0f, 0f);
     }
     return fling;
   }
 
   /** Smooths the sheet out, as a let-go without a fling does. */
   public void cancel() {
-    end(Ending.RESTORE, 0f, 0f);
+    end(0f, 0f, 0f);
   }
 
   /** Whether the ending has been asked of the sheet: the drag asks nothing more. */
@@ -118,33 +121,11 @@ public final class CrumpleDrag {
     return sheet == null;
   }
 
-  private void end(Ending how, float velocityX, float velocityY) {
+  private void end(float to, float velocityX, float velocityY) {
     if (sheet == null) return;
-    ending = how;
-    throwVelocityX = velocityX;
-    throwVelocityY = velocityY;
-    follow();
-  }
-
-  /** Starts the next segment while the sheet rests: the let-go's ending, or on to the finger. */
-  private void follow() {
-    if (sheet == null || !resting) return;
-    if (ending != Ending.NONE) {
-      Sheet ended = sheet;
-      sheet = null;
-      resting = false;
-      if (ending == Ending.THROW) {
-        ended.crumpleTo(1f, throwVelocityX, throwVelocityY);
-      } else {
-        ended.crumpleTo(0f, 0f, 0f);
-      }
-      return;
-    }
-    if (Math.abs(fingerFraction - target) >= STEP) {
-      resting = false;
-      target = fingerFraction;
-      sheet.crumpleTo(fingerFraction, 0f, 0f);
-    }
+    Sheet ended = sheet;
+    sheet = null;
+    ended.crumpleTo(to, velocityX, velocityY);
   }
 
   static float checkedDistance(float pixels) {

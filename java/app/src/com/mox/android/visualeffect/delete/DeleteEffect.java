@@ -15,6 +15,9 @@ interface DeleteEffect {
     void continueCrumple(float toFraction, float velocityX, float velocityY, Gesture gesture);
 
     void dismiss();
+
+    /** {@link PaperDeleteRenderer.Delete#follow}; nothing where the sheet cannot follow. */
+    default void follow(float fraction, float offsetX, float offsetY) {}
   }
 
   void setPaper(Bitmap front);
@@ -24,6 +27,11 @@ interface DeleteEffect {
   Handle startThrow(Item item, float velocityX, float velocityY, Gesture gesture, PaperDeleteListener listener);
 
   Handle startCrumple(Item item, float toFraction, Gesture gesture, PaperDeleteListener listener);
+
+  /** {@link PaperDeleteRenderer#startLift}; where the sheet cannot be held, a crumple to the fraction. */
+  default Handle startLift(Item item, float fraction, Gesture gesture, PaperDeleteListener listener) {
+    return startCrumple(item, fraction, gesture, listener);
+  }
 
   /** The renderer's own starts. */
   static DeleteEffect of(final PaperDeleteRenderer renderer) {
@@ -48,6 +56,11 @@ interface DeleteEffect {
       public Handle startCrumple(Item item, float toFraction, Gesture gesture, PaperDeleteListener listener) {
         return handle(renderer.startCrumple(item, toFraction, gesture, listener));
       }
+
+      @Override
+      public Handle startLift(Item item, float fraction, Gesture gesture, PaperDeleteListener listener) {
+        return handle(renderer.startLift(item, fraction, gesture, listener));
+      }
     };
   }
 
@@ -61,6 +74,11 @@ interface DeleteEffect {
       @Override
       public void dismiss() {
         delete.dismiss();
+      }
+
+      @Override
+      public void follow(float fraction, float offsetX, float offsetY) {
+        delete.follow(fraction, offsetX, offsetY);
       }
     };
   }

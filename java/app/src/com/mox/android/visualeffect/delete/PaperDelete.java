@@ -180,7 +180,7 @@ public final class PaperDelete {
     return begin(row, fraction, onDeleted, watcher, new Starter() {
       @Override
       public DeleteEffect.Handle start(Item item, PaperDeleteListener listener) {
-        return effect.startCrumple(item, fraction, liftGesture, listener);
+        return effect.startLift(item, fraction, liftGesture, listener);
       }
     });
   }
@@ -207,7 +207,11 @@ public final class PaperDelete {
         effect.setPaper(picture); // copied by the renderer: ours to recycle
         picture.recycle();
         lift.handle = starter.start(itemOf(lift.row), lift);
-        if (lift.ended) lift.handle.dismiss(); // the start ended at once
+        if (lift.ended) {
+          lift.handle.dismiss(); // the start ended at once
+        } else {
+          lift.followPending();
+        }
       }
     });
     return lift;
@@ -303,6 +307,12 @@ public final class PaperDelete {
     DeleteEffect.Handle handle; // null until the picture is captured
     float target; // the fraction last asked for
     boolean ended;
+    private boolean followed; // a follow came before the handle
+    private float followFraction;
+    private float followX;
+    private float followY;
+    private float[] pendingEnd; // {to, vx, vy} of an ending asked before the handle
+    private Gesture pendingGesture;
 
     Lift(View row, float target, Runnable onDeleted, Watcher watcher) {
       this.row = row;
@@ -312,10 +322,38 @@ public final class PaperDelete {
       this.watcher = watcher;
     }
 
+    /**
+     * Holds the lifted sheet at a fraction, moved by an offset in pixels of the GL view; before
+     * the picture is captured, the latest is kept for the start.
+     */
+    void follow(float fraction, float offsetX, float offsetY) {
+      if (ended) return;
+      target = fraction;
+      followFraction = fraction;
+      followX = offsetX;
+      followY = offsetY;
+      followed = true;
+      if (handle != null) handle.follow(fraction, offsetX, offsetY);
+    }
+
+    /** The start has its handle: what the drag asked before it goes on now. */
+    void followPending() {
+      if (handle == null) return;
+      if (followed) handle.follow(followFraction, followX, followY);
+      if (pendingEnd != null) handle.continueCrumple(pendingEnd[0], pendingEnd[1], pendingEnd[2], pendingGesture);
+      pendingEnd = null;
+    }
+
     /** Crumples on from the rest to {@code toFraction}, thrown along the velocity on reaching 1. */
     void crumpleTo(float toFraction, float velocityX, float velocityY, Gesture segment) {
-      if (ended || handle == null) return;
+      if (ended) return;
       target = toFraction;
+      if (handle == null) {
+        // Before the picture is captured: the ending waits for the start.
+        pendingEnd = new float[] {toFraction, velocityX, velocityY};
+        pendingGesture = segment;
+        return;
+      }
       handle.continueCrumple(toFraction, velocityX, velocityY, segment);
     }
 

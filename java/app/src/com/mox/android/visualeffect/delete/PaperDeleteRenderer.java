@@ -6,10 +6,12 @@ import android.content.pm.ConfigurationInfo;
 import android.graphics.Bitmap;
 import android.opengl.GLES20;
 import android.opengl.GLSurfaceView;
+import android.os.SystemClock;
 import android.util.Log;
 import androidx.annotation.NonNull;
 import androidx.annotation.Nullable;
 import com.mox.android.visualeffect.jni.VEJNILib;
+import java.nio.ByteBuffer;
 import java.util.ArrayDeque;
 import java.util.concurrent.Executor;
 import javax.microedition.khronos.egl.EGLConfig;
@@ -23,8 +25,9 @@ import javax.microedition.khronos.opengles.GL10;
  * <p>Threads. The public methods other than the three renderer callbacks may be called from
  * any thread, normally the UI thread: they check their arguments at once (and throw
  * {@link IllegalArgumentException} there) and take effect at once; the native calls follow
- * on the GL thread at its next frame. Renderers share one lock, held briefly by these calls
- * and for one frame step on the GL thread.
+ * on the GL thread at its next frame. Renderers share one lock, held only while requests and
+ * state are copied: never over a native call, so a call never waits for a frame step, not even
+ * for the first frame's set-up.
  *
  * <p>Render mode. The renderer owns it: continuous from the start of an animation to the
  * event that ends it, then when-dirty with one more frame requested, so that the surface
@@ -60,13 +63,23 @@ import javax.microedition.khronos.opengles.GL10;
  *
  * <p>Several renderers. The process has one effect instance. The renderer that has a sheet
  * to draw takes it at its next frame, and sets it up in its own context; the renderer it
- * takes it from loses its running animation, ended at once with its event, and keeps a sheet
- * at rest, which it sets up again when it draws next. The instance is destroyed when the last
+ * takes it from loses its running animation or its lifted sheet, ended at once with its event,
+ * and keeps a sheet at rest, which it sets up again when it draws next. The instance is destroyed when the last
  * renderer is released.
  */
 public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   /** The mode of the gesture deletes: any mode other than 1 and 2. */
   private static final int GESTURE_MODE = 0;
+  /**
+   * The crumple time of a held sheet's start: the longest the library takes, so its fraction
+   * stays where it was set (it moves by less than a float's step in a frame) while the
+   * running crumple keeps the shadow drawn.
+   */
+  private static final float HOLD_SECONDS = 4294967f;
+  /** The least flick that is not a drop, view sizes per second: held sheets keep the flick's crumple shape. */
+  private static final float HOLD_FLICK = 0.05f;
+  /** The steps of a shadow's fade on a restore. */
+  private static final int FADE_LEVELS = 16;
   private static final Object LOCK = SharedEffect.LOCK;
 
   private final GLSurfaceView view;
@@ -82,7 +95,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   private int appliedMode = -1; // the render mode last set on the view, -1 before any
   private final ArrayDeque<Delivery> outbox = new ArrayDeque<>();
   private boolean delivering;
-  // Guarded by LOCK, the GL thread's: what the instance holds of this renderer.
+  // Guarded by SharedEffect.NATIVE, the GL thread's: what the instance holds of this renderer.
   private boolean initialized; // deleteInitialize ran in this renderer's context since it took the instance
   private int sentWidth;
   private int sentHeight;
@@ -90,6 +103,10 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   private Picture handedFront;
   private Picture handedBack;
   private Picture handedShadow;
+  private int handedShadowLevel = FADE_LEVELS; // how much of the shadow shows, in fade levels
+  private Hold instanceHold; // the hold the instance shows, or null
+  private Restore restoring; // the restore the frames play, or null
+  private final ArrayDeque<Integer> stepEvents = new ArrayDeque<>(); // events of the step in progress
   private int viewWidth;
   private int viewHeight;
   private int maxTextureSize;
@@ -354,6 +371,35 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     return begin(new Delete(item, GESTURE_MODE, true, listener), gestureStart(gesture, 0f, 0f, 0f, toFraction));
   }
 
+  /** As {@link #startLift(Item, float, Gesture, PaperDeleteListener)} with the renderer's listener. */
+  public Delete startLift(Item item, float fraction, Gesture gesture) {
+    return startLift(item, fraction, gesture, null);
+  }
+
+  /**
+   * Sets the item up as a sheet lifted off its row for a finger to hold: crumpled to
+   * {@code fraction} (0 up to, not including, 1) from the first frame, with its shadow, held
+   * until {@link Delete#follow} moves it or {@link Delete#continueCrumple} ends it (to 1:
+   * thrown, event 4 as thrown; to 0: it slides back over the item and smooths out while its
+   * shadow fades, event 4 as restored). It sends no event 3; {@code onSheetShown} comes with
+   * the fifth frame.
+   *
+   * @param listener hears this delete's events; null for the renderer's listener
+   */
+  public Delete startLift(Item item, float fraction, Gesture gesture, PaperDeleteListener listener) {
+    if (released) {
+      return new Delete(listener);
+    }
+    requireItem(item);
+    requireFlick(0f, 0f, gesture);
+    requireHeldFraction(fraction);
+    Delete d = new Delete(item, GESTURE_MODE, true, listener);
+    d.hold = new Hold(fraction, 0f, 0f, gesture.ballScale, gesture.dropSeconds);
+    d.restFraction = fraction;
+    begin(d, null);
+    return d;
+  }
+
   /** {@link Delete#continueCrumple} of the delete on screen, if there is one. */
   public void continueCrumple(float toFraction, float velocityX, float velocityY,
       @NonNull Gesture gesture) {
@@ -402,10 +448,6 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       front = null;
       back = null;
       shadow = null;
-      handedFront = null;
-      handedBack = null;
-      handedShadow = null;
-      setUp = null;
       SharedEffect.unregister(this);
       if (appliedMode != -1) { // else the view may have no renderer yet, and nothing to clear
         applyRenderModeLocked(true);
@@ -416,7 +458,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
 
   @Override
   public void onSurfaceCreated(@Nullable GL10 gl, @Nullable EGLConfig config) {
-    synchronized (LOCK) {
+    SharedEffect.NATIVE.lock();
+    try {
       // A new context: whatever this renderer set up in the instance went with the old one.
       initialized = false;
       setUp = null;
@@ -425,6 +468,10 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
         GLES20.glGetIntegerv(GLES20.GL_MAX_TEXTURE_SIZE, value, 0);
         maxTextureSize = value[0];
       }
+    } finally {
+      SharedEffect.NATIVE.unlock();
+    }
+    synchronized (LOCK) {
       applyRenderModeLocked(false);
     }
   }
@@ -437,19 +484,37 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
   }
 
+  /**
+   * The frame: the requests are copied under the lock, the native work (set-up, hand-overs,
+   * the frame step) runs outside it, and the step's events are applied under it again.
+   */
   @Override
   public void onDrawFrame(@Nullable GL10 gl) {
     PaperDeleteRenderer previous = null;
-    synchronized (LOCK) {
-      if (released || current == null || viewWidth <= 0 || !SharedEffect.libraryLoaded()) {
+    SharedEffect.NATIVE.lock();
+    try {
+      FrameRequest request = null;
+      synchronized (LOCK) {
+        if (!released && current != null && viewWidth > 0 && SharedEffect.libraryLoaded()) {
+          request = new FrameRequest(current, viewWidth, viewHeight, shadow);
+          previous = SharedEffect.take(this);
+        }
+      }
+      if (request == null) {
         // The library draws nothing, not even a clear, before a sheet is set up.
         GLES20.glClearColor(0f, 0f, 0f, 0f);
         GLES20.glClear(GLES20.GL_COLOR_BUFFER_BIT | GLES20.GL_DEPTH_BUFFER_BIT);
       } else {
-        previous = SharedEffect.take(this);
-        prepareInstance();
+        boolean restored = prepareInstance(request);
+        stepEvents.clear();
         SharedEffect.step(this);
+        synchronized (LOCK) {
+          applyStepLocked(request.delete, restored);
+        }
       }
+    } finally {
+      SharedEffect.NATIVE.unlock();
+      SharedEffect.destroyIfPending();
     }
     if (previous != null) {
       previous.deliver();
@@ -457,8 +522,42 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     deliver();
   }
 
-  /** Brings the instance to this renderer's state: its context, size, pictures and sheet. */
-  private void prepareInstance() {
+  /** What one frame needs of the renderer's requests, copied under the lock. */
+  private static final class FrameRequest {
+    final Delete delete;
+    final int width;
+    final int height;
+    final Picture shadow;
+    final Picture front;
+    final Picture back;
+    final float restFraction;
+    final Start running;
+    final boolean startPending;
+    final Hold hold; // null unless the sheet is held and its delete goes on
+
+    FrameRequest(Delete d, int width, int height, Picture shadow) {
+      this.delete = d;
+      this.width = width;
+      this.height = height;
+      this.shadow = shadow;
+      this.front = d.front;
+      this.back = d.back;
+      this.restFraction = d.restFraction;
+      this.running = d.running;
+      this.startPending = d.startPending;
+      this.hold = d.ended ? null : d.hold;
+      d.startPending = false; // this frame starts it
+    }
+  }
+
+  /**
+   * Brings the instance to this renderer's state: its context, size, pictures and sheet.
+   * Returns whether the restore it plays has ended in this frame.
+   */
+  private boolean prepareInstance(FrameRequest r) {
+    int viewWidth = r.width;
+    int viewHeight = r.height;
+    Picture shadow = r.shadow;
     if (!initialized) {
       VEJNILib.deleteInitialize(); // forgets the textures and the model
       initialized = true;
@@ -476,30 +575,123 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       sentWidth = viewWidth;
       sentHeight = viewHeight;
     }
-    if (shadow != null && shadow != handedShadow) {
+    Delete d = r.delete;
+    boolean newSetUp = setUp != d;
+    if (shadow != null && (shadow != handedShadow || (newSetUp && handedShadowLevel != FADE_LEVELS))) {
       VEJNILib.deleteSetShadowTexture(shadow.fitted(maxTextureSize));
       handedShadow = shadow;
+      handedShadowLevel = FADE_LEVELS;
     }
-    Delete d = current;
-    if (d.front != null && (d.front != handedFront || d.back != handedBack)) {
-      VEJNILib.deleteSetPaperTexture(d.front.fitted(maxTextureSize),
-          d.back == null ? null : d.back.fitted(maxTextureSize));
-      handedFront = d.front;
-      handedBack = d.back;
+    if (r.front != null && (r.front != handedFront || r.back != handedBack)) {
+      VEJNILib.deleteSetPaperTexture(r.front.fitted(maxTextureSize),
+          r.back == null ? null : r.back.fitted(maxTextureSize));
+      handedFront = r.front;
+      handedBack = r.back;
     }
-    if (setUp != d) {
-      Item i = d.item;
-      VEJNILib.deleteInitModel(i.left, i.top, i.width, i.height, d.restFraction, i.contentLeft, i.contentTop,
-          i.contentWidth, i.contentHeight, d.gesture, i.orientation, d.mode);
+    // A new set-up starts what runs; otherwise a start asked for since the last frame.
+    Start s = newSetUp || r.startPending ? r.running : null;
+    if (newSetUp) {
       setUp = d;
-      d.startPending = d.running != null;
+      instanceHold = null;
+      restoring = null;
     }
-    if (d.startPending) {
-      Start s = d.running;
-      // Flicks go to the library in view sizes per second, y upward.
-      VEJNILib.deleteStartAnimation(s.seconds, s.ballScale, s.dropSeconds, s.velocityX / viewWidth,
-          -s.velocityY / viewHeight, s.depth, s.from, s.to);
-      d.startPending = false;
+    Hold h = r.hold;
+    if (h != null) {
+      return prepareHeld(r, h, s, newSetUp);
+    }
+    if (newSetUp) {
+      initModel(d, r.restFraction, 0f, 0f, viewWidth, viewHeight);
+    }
+    if (s != null) {
+      startAnimation(s, viewWidth, viewHeight);
+    }
+    return false;
+  }
+
+  /**
+   * A lifted sheet. Held: set up at its fraction and place, with a crumple that does not move
+   * (so the library draws its shadow), again whenever the finger moves it. A start from it:
+   * set up where it is held, then started from there, so its first frame continues the one
+   * before. A restore: played here, frame by frame, back over the item while the shadow fades.
+   */
+  private boolean prepareHeld(FrameRequest r, Hold h, Start s, boolean newSetUp) {
+    Delete d = r.delete;
+    if (s != null && s.to == 0f) {
+      restoring = new Restore(s, h, SystemClock.uptimeMillis());
+      instanceHold = null;
+    } else if (s != null) {
+      initModel(d, s.from, h.offsetX, h.offsetY, r.width, r.height);
+      startAnimation(s, r.width, r.height);
+      instanceHold = null;
+      restoring = null;
+      return false;
+    }
+    if (restoring != null) {
+      float left = restoring.left(SystemClock.uptimeMillis());
+      if (left <= 0f) {
+        initModel(d, 0f, 0f, 0f, r.width, r.height); // flat over the item, without a shadow
+        restoring = null;
+        return true;
+      }
+      Hold at = restoring.at(left);
+      initModel(d, at.fraction, at.offsetX, at.offsetY, r.width, r.height);
+      holdStart(at);
+      fadeShadow(r.shadow, left);
+      return false;
+    }
+    if (r.running == null && (newSetUp || h != instanceHold)) {
+      initModel(d, h.fraction, h.offsetX, h.offsetY, r.width, r.height);
+      holdStart(h);
+      instanceHold = h;
+    }
+    return false;
+  }
+
+  /** The item set up at a crumple fraction, moved by an offset in pixels of the view. */
+  private static void initModel(Delete d, float fraction, float offsetX, float offsetY, int width, int height) {
+    Item i = d.item;
+    VEJNILib.deleteInitModel(i.left + offsetX / width, i.top + offsetY / height, i.width, i.height, fraction,
+        i.contentLeft, i.contentTop, i.contentWidth, i.contentHeight, d.gesture, i.orientation, d.mode);
+  }
+
+  private static void startAnimation(Start s, int width, int height) {
+    // Flicks go to the library in view sizes per second, y upward.
+    VEJNILib.deleteStartAnimation(s.seconds, s.ballScale, s.dropSeconds, s.velocityX / width, -s.velocityY / height,
+        s.depth, s.from, s.to);
+  }
+
+  /** A crumple from the held fraction that stays there, shaped as a flick's. */
+  private static void holdStart(Hold h) {
+    VEJNILib.deleteStartAnimation(HOLD_SECONDS, h.ballScale, h.dropSeconds, HOLD_FLICK, 0f, 0f, h.fraction, 1f);
+  }
+
+  /** Hands over the shadow with only part of its strength left (0 to 1). */
+  private void fadeShadow(Picture shadow, float left) {
+    int level = Math.max(0, Math.min(FADE_LEVELS, Math.round(left * FADE_LEVELS)));
+    if (shadow == null || level == handedShadowLevel) {
+      return;
+    }
+    VEJNILib.deleteSetShadowTexture(shadow.faded(level, FADE_LEVELS, maxTextureSize));
+    handedShadowLevel = level;
+  }
+
+  /** Under the lock, after the frame step: its events, the end of a restore, the fifth frame of a lift. */
+  private void applyStepLocked(Delete d, boolean restored) {
+    for (Integer code : stepEvents) {
+      applyNativeEventLocked(code);
+    }
+    stepEvents.clear();
+    if (d.ended || setUp != d) {
+      return;
+    }
+    if (restored) {
+      d.restFraction = 0f;
+      d.finishLocked(DeleteView.EVENT_RESTORED_OR_THROWN, false, true); // the flat sheet stays until a dismiss
+    }
+    if (d.hold != null && !d.ended && ++d.liftFrames >= 5 && !d.shown) {
+      // Each move sets the sheet up again, which counts the library's frames from 0.
+      d.shown = true;
+      d.post(DeleteView.EVENT_FIFTH_FRAME, false);
     }
   }
 
@@ -507,15 +699,20 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   void instanceTaken() {
     initialized = false;
     setUp = null;
-    if (current != null && current.running != null) {
+    // A held sheet goes too: it needs the instance every frame, as a running animation does.
+    if (current != null && (current.running != null || current.heldLocked())) {
       current.endLocked(false);
       current = null;
       applyRenderModeLocked(true);
     }
   }
 
-  /** GL thread, inside the frame step: an event of the delete set up in the instance. */
+  /** GL thread, inside the frame step: an event of the delete set up in the instance, applied after it. */
   void onNativeEvent(int code) {
+    stepEvents.add(code);
+  }
+
+  private void applyNativeEventLocked(int code) {
     Delete d = setUp;
     if (d == null || d.ended) {
       return; // event 1 after the end, in the same step
@@ -530,6 +727,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       case DeleteView.EVENT_CRUMPLE_STOPPED:
         if (d.running != null) {
           d.restFraction = d.running.to;
+          if (d.hold != null) {
+            d.hold = d.hold.at(d.running.to); // held again where it stopped
+          }
         }
         d.running = null;
         d.post(code, false);
@@ -578,7 +778,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * one more frame, after an ending, so that the surface shows what is left.
    */
   private void applyRenderModeLocked(boolean lastFrame) {
-    boolean running = !released && current != null && current.running != null;
+    // A held sheet too: it follows the finger at every frame without a call into the view per move.
+    boolean running = !released && current != null && (current.running != null || current.heldLocked());
     int mode = running ? GLSurfaceView.RENDERMODE_CONTINUOUSLY : GLSurfaceView.RENDERMODE_WHEN_DIRTY;
     if (mode != appliedMode) {
       view.setRenderMode(mode);
@@ -663,6 +864,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     Start running; // the animation in progress, or null at rest
     float restFraction; // where the sheet rests, or where the running crumple started
     boolean startPending; // the running animation is still to be started in the instance
+    Hold hold; // a lifted sheet: where it is held, or null for the other deletes
+    int liftFrames; // frames stepped since a lifted sheet was set up
     boolean shown;
     volatile boolean ended;
 
@@ -716,6 +919,48 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
         dismissLocked();
       }
       deliver();
+    }
+
+    /**
+     * Holds the lifted sheet ({@link PaperDeleteRenderer#startLift}) at a crumple fraction (0
+     * up to, not including, 1) and moved by an offset from the item's place, in view pixels
+     * with y downward, from the next frame on; the latest call before a frame counts. Cheap (it
+     * only hands the request over; no call into the view): call it at every touch move. Ignored unless this delete's lifted sheet is on screen and
+     * no ending has been asked of it.
+     */
+    public void follow(float fraction, float offsetX, float offsetY) {
+      if (released) {
+        return;
+      }
+      requireHeldFraction(fraction);
+      requireFinite(offsetX, offsetY);
+      synchronized (LOCK) {
+        followLocked(fraction, offsetX, offsetY);
+      }
+    }
+
+    void followLocked(float fraction, float offsetX, float offsetY) {
+      if (current != this || ended || hold == null) {
+        return;
+      }
+      if (running != null) {
+        if (running.to <= 0f || running.to >= 1f) {
+          return; // on its way to an ending
+        }
+        running = null; // a crumple part-way gives way to the finger
+        startPending = false;
+      }
+      if (hold.fraction == fraction && hold.offsetX == offsetX && hold.offsetY == offsetY) {
+        return; // the finger holds still: so does the sheet
+      }
+      // Only the request changes: the frames, drawn continuously while the sheet is held, take it.
+      hold = new Hold(fraction, offsetX, offsetY, hold.ballScale, hold.dropSeconds);
+      restFraction = fraction;
+    }
+
+    /** A lifted sheet that no ending has been asked of, nor reached. */
+    boolean heldLocked() {
+      return hold != null && !ended && (running == null || (running.to > 0f && running.to < 1f));
     }
 
     void continueLocked(float toFraction, float velocityX, float velocityY, Gesture g) {
@@ -815,7 +1060,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * once; scaled down once, on the GL thread, if it is larger than the textures can be.
    */
   private static final class Picture {
-    private Bitmap bitmap; // guarded by LOCK
+    private Bitmap bitmap; // the GL thread's, under SharedEffect.NATIVE
+    private Bitmap[] faded; // made on the GL thread as a restore needs them
 
     private Picture(Bitmap bitmap) {
       this.bitmap = bitmap;
@@ -841,6 +1087,90 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
         bitmap = scaled;
       }
       return bitmap;
+    }
+
+    /**
+     * The copy with level / levels of its strength: every byte of its premultiplied pixels
+     * scaled, so it fades toward transparent; a shadow without alpha gets one.
+     */
+    Bitmap faded(int level, int levels, int max) {
+      Bitmap full = fitted(max);
+      if (level >= levels) {
+        return full;
+      }
+      if (faded == null) {
+        faded = new Bitmap[levels];
+      }
+      if (faded[level] == null) {
+        Bitmap source = full.getConfig() == Bitmap.Config.ARGB_8888 ? full : full.copy(Bitmap.Config.ARGB_8888, false);
+        ByteBuffer pixels = ByteBuffer.allocate(source.getByteCount());
+        source.copyPixelsToBuffer(pixels);
+        byte[] bytes = pixels.array();
+        for (int i = 0; i < bytes.length; i++) {
+          bytes[i] = (byte) ((bytes[i] & 0xff) * level / levels);
+        }
+        Bitmap out = Bitmap.createBitmap(source.getWidth(), source.getHeight(), Bitmap.Config.ARGB_8888);
+        pixels.rewind();
+        out.copyPixelsFromBuffer(pixels);
+        faded[level] = out;
+      }
+      return faded[level];
+    }
+  }
+
+  /** Where a lifted sheet is held; immutable, so a frame can take it as it is. */
+  private static final class Hold {
+    final float fraction;
+    final float offsetX; // view pixels, y downward
+    final float offsetY;
+    final float ballScale;
+    final float dropSeconds;
+
+    Hold(float fraction, float offsetX, float offsetY, float ballScale, float dropSeconds) {
+      this.fraction = fraction;
+      this.offsetX = offsetX;
+      this.offsetY = offsetY;
+      this.ballScale = ballScale;
+      this.dropSeconds = dropSeconds;
+    }
+
+    Hold at(float otherFraction) {
+      return new Hold(otherFraction, offsetX, offsetY, ballScale, dropSeconds);
+    }
+  }
+
+  /**
+   * A held sheet going back over its item: fraction and offset fall together to 0 at the
+   * rate of the gesture's crumple, and its shadow fades with them. GL thread only.
+   */
+  private static final class Restore {
+    final Hold from;
+    final long startMillis;
+    final float millis;
+
+    Restore(Start start, Hold from, long startMillis) {
+      this.from = from;
+      this.startMillis = startMillis;
+      this.millis = from.fraction * start.seconds * 1000f;
+    }
+
+    /** What is left of the way at this time, 1 at the start to 0 at the end. */
+    float left(long nowMillis) {
+      if (!(millis > 0f)) {
+        return 0f;
+      }
+      return Math.max(0f, 1f - (nowMillis - startMillis) / millis);
+    }
+
+    Hold at(float left) {
+      return new Hold(from.fraction * left, from.offsetX * left, from.offsetY * left, from.ballScale,
+          from.dropSeconds);
+    }
+  }
+
+  private static void requireHeldFraction(float fraction) {
+    if (!(fraction >= 0f && fraction < 1f)) {
+      throw new IllegalArgumentException("a held fraction is 0 to below 1: " + fraction);
     }
   }
 

@@ -165,6 +165,11 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
       public void crumpleTo(float fraction, float velocityX, float velocityY) {
         lifted.crumpleTo(fraction, velocityX, velocityY, gesture);
       }
+
+      @Override
+      public void follow(float fraction, float offsetX, float offsetY) {
+        lifted.follow(fraction, offsetX, offsetY);
+      }
     }, fullCrumpleDistance, maximumDragFraction, minimumFlingVelocity);
     liftX = lastX;
     liftY = lastY;

@@ -2,18 +2,24 @@ package com.mox.android.visualeffect.delete;
 
 import android.util.Log;
 import com.mox.android.visualeffect.jni.VEJNILib;
+import java.util.concurrent.locks.ReentrantLock;
 
 /**
  * The one native effect instance of the process and the renderer that holds it. The library
  * keeps a single instance whose GL objects live in the context of the renderer that last
- * initialised it, and its calls must never overlap: every renderer's state, and every native
- * call, is guarded by {@link #LOCK}.
+ * initialised it, and its calls must never overlap: they are made under {@link #NATIVE}; the
+ * renderers' requests and state are guarded by {@link #LOCK}, which is held only to copy them.
  *
  * <p>Nothing here refers to a renderer that has been released: the holder is dropped by its
  * {@code release()}, and the renderer that steps a frame is known only during that step.
  */
 final class SharedEffect {
   static final Object LOCK = new Object();
+  /**
+   * Held by a GL thread over its native calls, so that no two renderers' calls overlap; the
+   * UI thread never waits for it. Taken before {@link #LOCK} when both are held.
+   */
+  static final ReentrantLock NATIVE = new ReentrantLock();
   static final String TAG = "PaperDeleteRenderer";
 
   // Guarded by LOCK.
@@ -21,6 +27,7 @@ final class SharedEffect {
   private static boolean created;
   private static int liveRenderers;
   private static PaperDeleteRenderer stepping; // during deleteStep only
+  private static volatile boolean destroyPending; // the last renderer went while a frame ran
 
   /** Hands the events of a frame step to the renderer that runs it. */
   private static final DeleteView.Listener ROUTER = code -> stepping.onNativeEvent(code);
@@ -100,8 +107,27 @@ final class SharedEffect {
     }
     liveRenderers--;
     if (liveRenderers == 0 && created) {
-      VEJNILib.deleteDestroy();
-      created = false;
+      // A GL thread in its frame destroys it when the frame is done: the caller never waits.
+      destroyPending = true;
+      destroyIfPending();
+    }
+  }
+
+  /** Destroys the instance if the last renderer has gone, unless a GL thread holds it now. */
+  static void destroyIfPending() {
+    if (!destroyPending || !NATIVE.tryLock()) {
+      return; // the holder calls again once its frame is done
+    }
+    try {
+      synchronized (LOCK) {
+        destroyPending = false;
+        if (liveRenderers == 0 && created) {
+          VEJNILib.deleteDestroy();
+          created = false;
+        }
+      }
+    } finally {
+      NATIVE.unlock();
     }
   }
 }

@@ -1,5 +1,7 @@
 package com.mox.android.visualeffect.host;
 
+import android.os.SystemClock;
+
 /**
  * Host-only: the monotonic clock that the library reads on this machine. It is the real
  * clock until a tool or a test sets a virtual time; then every reading is that time
@@ -14,11 +16,13 @@ public final class HostClock {
   /** Every reading is this many milliseconds (modulo 2^32) until the next call. */
   public static void setVirtualMilliseconds(long milliseconds) {
     nativeSetVirtual(milliseconds);
+    SystemClock.hostSetVirtualMillis(milliseconds & 0xffffffffL); // the app classes' clock too
   }
 
   /** Back to the real monotonic clock. */
   public static void useReal() {
     nativeUseReal();
+    SystemClock.hostSetVirtualMillis(-1L);
   }
 
   private static native void nativeSetVirtual(long milliseconds);

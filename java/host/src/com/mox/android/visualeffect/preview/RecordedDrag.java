@@ -10,7 +10,7 @@ import java.util.List;
 
 /**
  * A finger's recorded way over the view, played through {@link CrumpleDrag} as the touch
- * helper plays a device's touches: the first point is where the long press lifted the row,
+ * helper plays a device's touches, one move per frame: the first point is where the long press lifted the row,
  * the last is where the finger left the screen. Points are in pixels of a 360-pixel-wide view
  * (the default size; other sizes scale them and the thresholds alike), at milliseconds from
  * the lift.
@@ -78,8 +78,31 @@ final class RecordedDrag {
   }
 
   /**
-   * The scenario's one phase: the lift (a crumple to the lift fraction), then after each frame
-   * the renderer's rest and the touches up to the next frame's time, until the sheet's ending.
+   * The finger's place at a time, in recorded pixels: the recorded points joined by straight
+   * lines, as the platform's input resampling gives an app one move per frame; the lift's
+   * point before the first, the let-go's after the last.
+   */
+  float[] at(double millis) {
+    Touch before = touches.get(0);
+    for (Touch t : touches) {
+      if (t.millis() >= millis) {
+        if (t.millis() == before.millis()) return new float[] {t.x(), t.y()};
+        float k = (float) ((millis - before.millis()) / (t.millis() - before.millis()));
+        return new float[] {before.x() + (t.x() - before.x()) * k, before.y() + (t.y() - before.y()) * k};
+      }
+      before = t;
+    }
+    return new float[] {before.x(), before.y()};
+  }
+
+  /** When the finger leaves the screen, in milliseconds from the lift. */
+  int letGoMillis() {
+    return touches.get(touches.size() - 1).millis();
+  }
+
+  /**
+   * The scenario's one phase: the lift (the sheet held at the lift fraction), then before each
+   * frame the finger's move to where it is at that frame's time, until the sheet's ending.
    */
   Scenario.Phase phase(Preview.Options options, Item item, Gesture gesture, float hold) {
     return new Playback(options, item, gesture).phase(hold);
@@ -92,7 +115,6 @@ final class RecordedDrag {
     private final Item item;
     private final Gesture gesture;
     private CrumpleDrag drag;
-    private int next = 1; // the first touch still to come; the first is the lift's
 
     Playback(Preview.Options options, Item item, Gesture gesture) {
       this.scale = options.width() / RECORDED_WIDTH;
@@ -106,30 +128,33 @@ final class RecordedDrag {
     }
 
     private void lift(PaperDeleteRenderer renderer) {
-      PaperDeleteRenderer.Delete delete = renderer.startCrumple(item, CrumpleDrag.LIFT_FRACTION, gesture);
-      drag = new CrumpleDrag((fraction, vx, vy) -> delete.continueCrumple(fraction, vx, vy, gesture),
-          FULL_CRUMPLE * scale, MAXIMUM_DRAG_FRACTION, MINIMUM_FLING * scale);
-      touchesUntil(0);
-    }
-
-    private void afterFrame(FrameDriver.Frame frame) {
-      if (frame.events().contains(DeleteView.EVENT_CRUMPLE_STOPPED)) {
-        drag.onRest();
-      }
-      touchesUntil(frame.number() * 1000L / fps);
-    }
-
-    /** The touches made by this time, in milliseconds from the lift. */
-    private void touchesUntil(long millis) {
-      Touch lifted = touches.get(0);
-      while (next < touches.size() && touches.get(next).millis() <= millis) {
-        Touch t = touches.get(next++);
-        if (next == touches.size()) {
-          float[] v = letGoVelocity();
-          drag.letGo(v[0] * scale, v[1] * scale);
-        } else {
-          drag.dragTo((t.x() - lifted.x()) * scale, (t.y() - lifted.y()) * scale);
+      final PaperDeleteRenderer.Delete delete = renderer.startLift(item, CrumpleDrag.LIFT_FRACTION, gesture);
+      drag = new CrumpleDrag(new CrumpleDrag.Sheet() {
+        @Override
+        public void crumpleTo(float fraction, float vx, float vy) {
+          delete.continueCrumple(fraction, vx, vy, gesture);
         }
+
+        @Override
+        public void follow(float fraction, float offsetX, float offsetY) {
+          delete.follow(fraction, offsetX, offsetY);
+        }
+      }, FULL_CRUMPLE * scale, MAXIMUM_DRAG_FRACTION, MINIMUM_FLING * scale);
+    }
+
+    /** The move of the next frame's time, or the let-go once it is due. */
+    private void afterFrame(FrameDriver.Frame frame) {
+      double millis = frame.number() * 1000.0 / fps;
+      if (drag.isEnded()) return;
+      Touch lifted = touches.get(0);
+      if (millis >= letGoMillis()) {
+        float[] end = at(letGoMillis());
+        drag.dragTo((end[0] - lifted.x()) * scale, (end[1] - lifted.y()) * scale);
+        float[] v = letGoVelocity();
+        drag.letGo(v[0] * scale, v[1] * scale);
+      } else {
+        float[] p = at(millis);
+        drag.dragTo((p[0] - lifted.x()) * scale, (p[1] - lifted.y()) * scale);
       }
     }
   }

@@ -69,7 +69,7 @@ enum Scenario {
       // Crumples part-way, then smooths back out to the flat sheet.
       case BACKWARD -> List.of(new Phase(r -> r.startCrumple(item, 0.7f, gesture), 3, 0.3f),
           new Phase(r -> r.continueCrumple(0f, 0f, 0f, gesture), 4, 0.5f));
-      // A finger lifts the row, crumples it step by step and flings it away.
+      // A finger lifts the row, crumples and moves it frame by frame, and flings it away.
       case DRAG -> List.of(RecordedDrag.FLING.phase(o, item, gesture, 0.3f));
       // A finger crumples the row part-way and lets go without a fling: it smooths back out.
       case LETGO -> List.of(RecordedDrag.LET_GO.phase(o, item, gesture, 0.5f));
