@@ -203,7 +203,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
      *     it takes that part of the time), at least 0
      * @param ballScale size of the finished ball relative to the library's ball, above 0
      * @param dropSeconds time scale of a fall without flick: the ball falls 4 · (t / dropSeconds)²
-     *     view half-heights after t seconds, above 0
+     *     view half-heights after t seconds, above 0 and below 4294967 (a longer one would
+     *     never fall in any time an app lives, and the view would render all along)
      * @param depth how much a flicked ball also flies toward the viewer, 0 (none) to 5
      */
     public Gesture(float crumpleSeconds, float ballScale, float dropSeconds, float depth) {
@@ -211,8 +212,11 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       if (!(crumpleSeconds >= 0f && crumpleSeconds < 4294967f)) {
         throw new IllegalArgumentException("crumpleSeconds must be 0 to 4294967: " + crumpleSeconds);
       }
-      if (!(ballScale > 0f && dropSeconds > 0f)) {
-        throw new IllegalArgumentException("ballScale and dropSeconds must be above 0");
+      if (!(ballScale > 0f)) {
+        throw new IllegalArgumentException("ballScale must be above 0: " + ballScale);
+      }
+      if (!(dropSeconds > 0f && dropSeconds < 4294967f)) {
+        throw new IllegalArgumentException("dropSeconds must be above 0 and below 4294967: " + dropSeconds);
       }
       if (!(depth >= 0f && depth <= 5f)) {
         throw new IllegalArgumentException("depth must be 0 to 5: " + depth);
@@ -282,6 +286,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * Sets the item up and starts a normal delete: mode 1 slides the sheet right and down,
    * turns it and fades it out; mode 2 does the same without the fade. Event 2 at the end.
    *
+   * @param durationSeconds length of the delete, 0 to below 4294967
    * @param listener hears this delete's events; null for the renderer's listener
    */
   public Delete startNormalDelete(Item item, int mode, float durationSeconds, PaperDeleteListener listener) {
@@ -292,8 +297,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     if (mode != 1 && mode != 2) {
       throw new IllegalArgumentException("a normal delete is mode 1 or 2: " + mode);
     }
-    if (!(durationSeconds >= 0f && durationSeconds < Float.POSITIVE_INFINITY)) {
-      throw new IllegalArgumentException("durationSeconds must be finite and at least 0");
+    // The library's clock counts 2^32 ms: a longer delete would never end.
+    if (!(durationSeconds >= 0f && durationSeconds < 4294967f)) {
+      throw new IllegalArgumentException("durationSeconds must be 0 to 4294967: " + durationSeconds);
     }
     return begin(new Delete(item, mode, false, listener),
         new Start(durationSeconds, 0f, 0f, 0f, 0f, 0f, 0f, 0f));
