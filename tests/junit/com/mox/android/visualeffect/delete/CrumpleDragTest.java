@@ -62,6 +62,19 @@ class CrumpleDragTest {
           d.onRest();
           d.letGo(30f, 39f);
         }, 0.5f, 0f, 0f, 0f, 0f, 0f),
+        drag("a let-go at an infinite speed is no fling: the sheet smooths back out", d -> {
+          d.onRest();
+          d.letGo(Float.POSITIVE_INFINITY, 10f);
+          d.onRest();
+        }, 0f, 0f, 0f),
+        drag("nor at an infinite speed upward with a y that is not a number", d -> {
+          d.onRest();
+          d.letGo(Float.NaN, Float.NEGATIVE_INFINITY);
+        }, 0f, 0f, 0f),
+        drag("nor at an infinite x beside a y that is not a number", d -> {
+          d.onRest();
+          d.letGo(Float.POSITIVE_INFINITY, Float.NaN);
+        }, 0f, 0f, 0f),
         drag("a cancel smooths it out; the last word before the rest counts", d -> {
           d.dragTo(0f, 50f);
           d.letGo(0f, -5000f);
