@@ -57,10 +57,13 @@ import javax.microedition.khronos.opengles.GL10;
  * so it still ends with its event; event 1 is not reported a second time.
  *
  * <p>Several renderers. The process has one effect instance. The renderer that has a sheet
- * to draw takes it at its next frame, and sets it up in its own context; the renderer it
- * takes it from loses its running animation, ended at once with its event, and keeps a sheet
- * at rest, which it sets up again when it draws next. The instance is destroyed when the last
- * renderer is released.
+ * to draw takes it at its next frame, and sets its view size, pictures and sheet up there;
+ * the renderer it takes it from loses its running animation, ended at once with its event,
+ * and keeps a sheet at rest, which it sets up again when it draws next. The renderer makes
+ * its view's EGL contexts (its {@code EGLContextFactory}: set no other) share their GL
+ * objects with the other renderers' views, so the instance's program, buffers and textures
+ * are made once for all of them, and again only in a context that shares with none that
+ * holds them. The instance is destroyed when the last renderer is released.
  */
 public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   /** The mode of the gesture deletes: any mode other than 1 and 2. */
@@ -91,10 +94,13 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   private int viewWidth;
   private int viewHeight;
   private int maxTextureSize;
+  private SharedContexts.Group contextGroup; // the share group of this renderer's context, null if unknown
 
   /**
    * Call {@code view.setRenderer} with the new renderer before any other of its methods: a
-   * view has no GL thread before that. Call {@link #release()} when the screen goes.
+   * view has no GL thread before that. Call {@link #release()} when the screen goes. The
+   * constructor sets the view's EGL context factory, which must come before
+   * {@code setRenderer}.
    *
    * @param view the view whose renderer this becomes
    * @param listenerExecutor where the listeners run, normally the UI thread's
@@ -107,6 +113,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
     this.view = view;
     this.listenerExecutor = listenerExecutor;
+    SharedContexts.useFor(view);
     SharedEffect.register();
   }
 
@@ -418,6 +425,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       // A new context: whatever this renderer set up in the instance went with the old one.
       initialized = false;
       setUp = null;
+      contextGroup = SharedContexts.groupOfThisThread();
       if (maxTextureSize <= 0) {
         int[] value = new int[1];
         GLES20.glGetIntegerv(GLES20.GL_MAX_TEXTURE_SIZE, value, 0);
@@ -458,7 +466,11 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   /** Brings the instance to this renderer's state: its context, size, pictures and sheet. */
   private void prepareInstance() {
     if (!initialized) {
-      VEJNILib.deleteInitialize(); // forgets the textures and the model
+      boolean adopted = SharedEffect.adoptIn(contextGroup);
+      if (!adopted) {
+        VEJNILib.deleteInitialize(); // forgets the textures and the model
+        SharedEffect.initializedIn(contextGroup);
+      }
       initialized = true;
       sentWidth = 0;
       sentHeight = 0;
@@ -466,6 +478,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       handedBack = null;
       handedShadow = null;
       setUp = null;
+      if (adopted) {
+        replaceForeignPictures(current);
+      }
     }
     if (sentWidth != viewWidth || sentHeight != viewHeight) {
       VEJNILib.deleteInitView(viewWidth, viewHeight, 0f, 0f, 0f);
@@ -501,10 +516,38 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
   }
 
+  /**
+   * The instance, taken over from a renderer whose objects it uses, still holds that one's
+   * pictures: where this renderer has none of its own to hand over, a blank one replaces them
+   * (what a new set-up samples, opaque black), so no other screen's picture shows here.
+   */
+  private void replaceForeignPictures(Delete d) {
+    if (d.front != null && shadow != null) {
+      return; // both are handed over next
+    }
+    Bitmap blank = Bitmap.createBitmap(1, 1, Bitmap.Config.ARGB_8888);
+    blank.eraseColor(0xFF000000);
+    if (d.front == null) {
+      VEJNILib.deleteSetPaperTexture(blank, null);
+    }
+    if (shadow == null) {
+      VEJNILib.deleteSetShadowTexture(blank);
+    }
+  }
+
+  /**
+   * Its own GL thread, after another renderer took the instance: the texture last bound in
+   * this context is unbound, so that it goes when the taker replaces it, not with the context.
+   */
+  private void unbindTexture() {
+    GLES20.glBindTexture(GLES20.GL_TEXTURE_2D, 0);
+  }
+
   /** Another renderer takes the instance: what it set up there is gone. */
   void instanceTaken() {
     initialized = false;
     setUp = null;
+    view.queueEvent(this::unbindTexture);
     if (current != null && current.running != null) {
       current.endLocked(false);
       current = null;
