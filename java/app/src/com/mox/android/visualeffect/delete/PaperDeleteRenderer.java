@@ -52,7 +52,8 @@ import javax.microedition.khronos.opengles.GL10;
  * full one.
  *
  * <p>Lost context. A new {@code onSurfaceCreated} means a new GL context: the renderer builds
- * the GL resources again, hands its pictures over again and sets its sheet up again at the
+ * the GL resources again (unless the new context shares them with another renderer's that
+ * still holds them), hands its pictures over again and sets its sheet up again at the
  * crumple fraction it rested at. A delete that was running starts again from its beginning,
  * so it still ends with its event; event 1 is not reported a second time.
  *
