@@ -4,6 +4,14 @@
 # With every package installed it exits at once without calling apt.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+# Another install may be running: apt waits for dpkg's lock this long (seconds) instead of
+# failing. Anything but a whole number would make the wait below endless.
+lock_wait="${DV_APT_LOCK_TIMEOUT:-900}"
+if ! [[ "$lock_wait" =~ ^[0-9]{1,6}$ ]]; then
+  echo "deps.sh: DV_APT_LOCK_TIMEOUT must be a whole number of seconds (0 to 999999): '$lock_wait'" >&2
+  exit 2
+fi
+lock_wait=$((10#$lock_wait))
 if [ $# -gt 0 ]; then
   wanted=("$@")
 else
@@ -27,8 +35,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-# Another install may be running: apt waits for dpkg's lock this long instead of failing.
-lock_wait="${DV_APT_LOCK_TIMEOUT:-900}"
 apt_get() { apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@"; }
 # apt-get update cannot wait for the lock of the package lists, so it is tried again while
 # another apt holds it.

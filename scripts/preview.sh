@@ -72,7 +72,8 @@ fi
 
 # A bounded heap: the tool streams its frames, so this is ample for any view size, and
 # the process's memory stays flat.
-exec java -Xmx384m -Djava.awt.headless=true \
+# The tool refuses an output folder in the tree (but preview-out), which the stamp watches.
+exec java -Xmx384m -Djava.awt.headless=true -Ddv.preview.tree="$root" \
   -Djava.library.path="$build:$build/platform" \
   -cp "$classpath" \
   com.mox.android.visualeffect.preview.Preview --out "$PWD/preview-out" ${args[@]+"${args[@]}"}

@@ -4,36 +4,56 @@
 # HEAD into it and runs scripts/preview.sh and scripts/test.sh there as root.
 #   scripts/test-debian.sh 13        (12, 13, bookworm or trixie)
 # Needs root (debootstrap, chroot, mounts). The root is build-debian-<release>/
-# (DV_DEBIAN_ROOT), made anew each run and left in place afterwards; its mounts live in a
-# mount namespace of its own and end with it. DV_DEBIAN_MIRROR names the archive.
+# (DV_DEBIAN_ROOT: another build-debian-<name> folder of this checkout), made anew each run
+# and left in place afterwards; its mounts live in a mount namespace of its own and end with
+# it. DV_DEBIAN_MIRROR names the archive.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-src="$(cd "$here/.." && pwd)"
+src="$(realpath "$here/..")"
 case "${1:-}" in
   12 | bookworm) release=12 suite=bookworm ;;
   13 | trixie) release=13 suite=trixie ;;
   *) echo "usage: $0 12|13" >&2; exit 2 ;;
 esac
+given="${DV_DEBIAN_ROOT:-$src/build-debian-$release}"
+mirror="${DV_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+# The root is removed and made anew, so it is only ever a build-debian-* folder right in this
+# checkout, after every symlink and "..": never a folder of the machine's own. Everything
+# below uses the resolved path.
+root="$(realpath -m -- "$given")"
+name="${root#"$src"/}"
+if [ "$name" = "$root" ] || [ "${name%%/*}" != "$name" ] || [ "${name#build-debian-}" = "$name" ] ||
+  [ -z "${name#build-debian-}" ]; then
+  echo "$0: will not make a root in $given: it must be a build-debian-<name> folder of $src" >&2
+  exit 1
+fi
+
+# Mount points in the mount table are escaped (a space is \040): decoded, each is held
+# against the resolved root, so that no removal reaches into a leftover bind mount (of /dev,
+# say). DV_DEBIAN_MOUNTS names another table, for the script's own test.
+mounted_under() {
+  local point
+  while read -r _ point _; do
+    point="$(printf '%b' "${point//\\/\\0}")"
+    if [ "$point" = "$1" ] || [ "${point#"$1"/}" != "$point" ]; then
+      echo "$point"
+      return 0
+    fi
+  done <"${DV_DEBIAN_MOUNTS:-/proc/mounts}"
+  return 1
+}
+if point="$(mounted_under "$root")"; then
+  echo "$0: $point is still mounted under $root; unmount it first" >&2
+  exit 1
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "$0: debootstrap and chroot need root" >&2
   exit 1
 fi
-root="${DV_DEBIAN_ROOT:-$src/build-debian-$release}"
-mirror="${DV_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
-# The root is removed and made anew: never a folder of the machine's own.
-case "$(realpath -m "$root")" in
-  / | /root | /home | /usr | /etc | /var | /tmp | /work)
-    echo "$0: will not make a root in $root" >&2
-    exit 1 ;;
-esac
 
 # Everything below runs in a mount namespace of its own, so no mount outlives the run.
 if [ -z "${DV_DEBIAN_NAMESPACE:-}" ]; then
   "$here/deps.sh" debootstrap git
-  if grep -qF " $root/" /proc/mounts; then
-    echo "$0: something is still mounted under $root; unmount it first" >&2
-    exit 1
-  fi
   DV_DEBIAN_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
 fi
 
@@ -42,7 +62,8 @@ step() {
 }
 
 SECONDS=0
-rm -rf "$root"
+# Never across into another file system, should a mount have come since the check.
+rm -rf --one-file-system -- "$root"
 mkdir -p "$root"
 step "making a minimal Debian $release ($suite) in $root"
 debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 \

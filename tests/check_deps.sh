@@ -42,8 +42,8 @@ case_() {
   shift
   : >"$work/calls"
   local status=0
-  env PATH="$work/bin:$PATH" STUB_CALLS="$work/calls" STUB_UID="$uid" ${vars[@]+"${vars[@]}"} \
-    DV_APT_LOCK_TIMEOUT=30 "$deps" "$@" >"$work/output" 2>&1 || status=$?
+  env PATH="$work/bin:$PATH" STUB_CALLS="$work/calls" STUB_UID="$uid" DV_APT_LOCK_TIMEOUT=30 \
+    ${vars[@]+"${vars[@]}"} "$deps" "$@" >"$work/output" 2>&1 || status=$?
   local calls
   calls="$(sed -E 's/ +/ /g' "$work/calls")"
   if [ "$status" != "$want_status" ] || [ "$calls" != "$want_calls" ] ||
@@ -74,4 +74,13 @@ $update
 $install" "Waiting for another apt" STUB_LOCKED_UPDATES=2 -- dv-no-such-package
 case_ "update fails otherwise: no install" 0 100 "$update" "E: The repository is broken" \
   "STUB_UPDATE_ERROR=The repository is broken" -- dv-no-such-package
+# A lock wait that is no whole number is refused before anything else, even with nothing
+# to install: the retry loop would otherwise never reach it.
+for timeout in abc 1e3 -5 "3 4" 1234567; do
+  case_ "lock timeout '$timeout': refused" 0 2 "" "DV_APT_LOCK_TIMEOUT must be a whole number" \
+    "DV_APT_LOCK_TIMEOUT=$timeout" -- dv-no-such-package
+done
+case_ "lock timeout 010: ten seconds" 0 0 "-o DPkg::Lock::Timeout=10 update -q
+-o DPkg::Lock::Timeout=10 install -y -q --no-install-recommends dv-no-such-package" "" \
+  DV_APT_LOCK_TIMEOUT=010 -- dv-no-such-package
 [ "$failures" -eq 0 ]

@@ -22,22 +22,17 @@ EGLDisplay surfacelessDisplay() {
   return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
-}  // namespace
-
-HostGlContext::~HostGlContext() { destroy(); }
-
-bool HostGlContext::create(int width, int height) {
-  destroy();
-  EGLDisplay display = surfacelessDisplay();
+// The display, initialised, and the one configuration every context and pbuffer uses.
+bool displayAndConfig(EGLDisplay& display, EGLConfig& config, std::string& error) {
+  display = surfacelessDisplay();
   if (display == EGL_NO_DISPLAY) {
-    error_ = "no EGL surfaceless display (is libegl-mesa0 installed?)";
+    error = "no EGL surfaceless display (is libegl-mesa0 installed?)";
     return false;
   }
   if (!eglInitialize(display, nullptr, nullptr)) {
-    error_ = eglFailure("eglInitialize");
+    error = eglFailure("eglInitialize");
     return false;
   }
-  display_ = display;
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
                                   EGL_PBUFFER_BIT,
                                   EGL_RENDERABLE_TYPE,
@@ -53,13 +48,46 @@ bool HostGlContext::create(int width, int height) {
                                   EGL_DEPTH_SIZE,
                                   16,
                                   EGL_NONE};
-  EGLConfig config = nullptr;
+  config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
-    error_ = eglFailure("eglChooseConfig");
-    destroy();
+    error = eglFailure("eglChooseConfig");
     return false;
   }
+  return true;
+}
+
+const EGLint kContextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+
+}  // namespace
+
+HostGlContext::~HostGlContext() { destroy(); }
+
+void* HostGlContext::newContext(void* share, std::string& error) {
+  EGLDisplay display;
+  EGLConfig config;
+  if (!displayAndConfig(display, config, error)) return nullptr;
+  eglBindAPI(EGL_OPENGL_ES_API);
+  EGLContext context =
+      eglCreateContext(display, config, share != nullptr ? share : EGL_NO_CONTEXT, kContextAttribs);
+  if (context == EGL_NO_CONTEXT) {
+    error = eglFailure("eglCreateContext");
+    return nullptr;
+  }
+  return context;
+}
+
+void HostGlContext::deleteContext(void* context) {
+  EGLDisplay display = surfacelessDisplay();
+  if (display != EGL_NO_DISPLAY && context != nullptr) eglDestroyContext(display, context);
+}
+
+bool HostGlContext::create(int width, int height, void* context) {
+  destroy();
+  EGLDisplay display;
+  EGLConfig config;
+  if (!displayAndConfig(display, config, error_)) return false;
+  display_ = display;
   const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
   surface_ = eglCreatePbufferSurface(display, config, surfaceAttribs);
   if (surface_ == EGL_NO_SURFACE) {
@@ -69,8 +97,8 @@ bool HostGlContext::create(int width, int height) {
     return false;
   }
   eglBindAPI(EGL_OPENGL_ES_API);
-  const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-  context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+  ownsContext_ = context == nullptr;
+  context_ = ownsContext_ ? eglCreateContext(display, config, EGL_NO_CONTEXT, kContextAttribs) : context;
   if (context_ == EGL_NO_CONTEXT) {
     context_ = nullptr;
     error_ = eglFailure("eglCreateContext");
@@ -101,10 +129,11 @@ void HostGlContext::releaseCurrent() {
 void HostGlContext::destroy() {
   if (display_ == nullptr) return;
   releaseCurrent();
-  if (context_ != nullptr) eglDestroyContext(display_, context_);
+  if (context_ != nullptr && ownsContext_) eglDestroyContext(display_, context_);
   if (surface_ != nullptr) eglDestroySurface(display_, surface_);
   // The display is shared by every context of the process; it is not terminated here.
   display_ = surface_ = context_ = nullptr;
+  ownsContext_ = true;
   width_ = height_ = 0;
 }
 

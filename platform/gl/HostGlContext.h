@@ -16,7 +16,14 @@ class HostGlContext {
 
   // EGL's surfaceless platform, a width x height pbuffer with 8-bit RGBA and a depth
   // buffer, an ES 2.0 context current on this thread. False (with error()) on failure.
-  bool create(int width, int height);
+  // With a context of newContext's, the pbuffer is made for that one, which stays the
+  // caller's: destroy() leaves it.
+  bool create(int width, int height, void* context = nullptr);
+
+  // An ES 2.0 context of the same configuration, sharing its objects with share (or none),
+  // for an EGL context factory to hand to a surface; null (with error) on failure.
+  static void* newContext(void* share, std::string& error);
+  static void deleteContext(void* context);
   void destroy();
   bool makeCurrent();
   void releaseCurrent();
@@ -37,6 +44,7 @@ class HostGlContext {
   void* display_ = nullptr;
   void* surface_ = nullptr;
   void* context_ = nullptr;
+  bool ownsContext_ = true;
   int width_ = 0;
   int height_ = 0;
   std::string error_;

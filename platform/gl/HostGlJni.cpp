@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/gl/HostGlContext.h"
 
@@ -23,17 +24,37 @@ extern "C" {
 
 // Creates the context and makes it current on the calling thread; the handle or an
 // exception.
+// A context of a factory's (0 for the surface's own) is used, not taken over.
 JNIEXPORT jlong JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nativeCreate(JNIEnv* env, jclass,
                                                                                           jint width,
-                                                                                          jint height) {
+                                                                                          jint height,
+                                                                                          jlong egl) {
   auto* context = new HostGlContext();
-  if (!context->create(width, height)) {
+  if (!context->create(width, height, reinterpret_cast<void*>(egl))) {
     const std::string message = "offscreen GL context: " + context->error();
     delete context;
     throwRuntime(env, message.c_str());
     return 0;
   }
   return reinterpret_cast<jlong>(context);
+}
+
+// An EGL context sharing its objects with share (0 for none); the handle or an exception.
+JNIEXPORT jlong JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nativeCreateContext(JNIEnv* env,
+                                                                                                 jclass,
+                                                                                                 jlong share) {
+  std::string error;
+  void* context = HostGlContext::newContext(reinterpret_cast<void*>(share), error);
+  if (context == nullptr) {
+    throwRuntime(env, ("EGL context: " + error).c_str());
+    return 0;
+  }
+  return reinterpret_cast<jlong>(context);
+}
+
+JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nativeDestroyContext(JNIEnv*, jclass,
+                                                                                                 jlong egl) {
+  HostGlContext::deleteContext(reinterpret_cast<void*>(egl));
 }
 
 JNIEXPORT void JNICALL Java_com_mox_android_visualeffect_host_HostGlSurface_nativeDestroy(JNIEnv*, jclass,

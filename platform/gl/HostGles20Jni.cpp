@@ -24,6 +24,36 @@ JNIEXPORT void JNICALL Java_android_opengl_GLES20_glClearColor(JNIEnv*, jclass, 
   glClearColor(red, green, blue, alpha);
 }
 
+JNIEXPORT void JNICALL Java_android_opengl_GLES20_glFlush(JNIEnv*, jclass) { glFlush(); }
+
+JNIEXPORT void JNICALL Java_android_opengl_GLES20_glEnable(JNIEnv*, jclass, jint cap) {
+  glEnable(static_cast<GLenum>(cap));
+}
+
+JNIEXPORT void JNICALL Java_android_opengl_GLES20_glUseProgram(JNIEnv*, jclass, jint program) {
+  glUseProgram(static_cast<GLuint>(program));
+}
+
+JNIEXPORT void JNICALL Java_android_opengl_GLES20_glBindTexture(JNIEnv*, jclass, jint target, jint texture) {
+  glBindTexture(static_cast<GLenum>(target), static_cast<GLuint>(texture));
+}
+
+JNIEXPORT jboolean JNICALL Java_android_opengl_GLES20_glIsProgram(JNIEnv*, jclass, jint program) {
+  return glIsProgram(static_cast<GLuint>(program)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_android_opengl_GLES20_glIsShader(JNIEnv*, jclass, jint shader) {
+  return glIsShader(static_cast<GLuint>(shader)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_android_opengl_GLES20_glIsBuffer(JNIEnv*, jclass, jint buffer) {
+  return glIsBuffer(static_cast<GLuint>(buffer)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_android_opengl_GLES20_glIsTexture(JNIEnv*, jclass, jint texture) {
+  return glIsTexture(static_cast<GLuint>(texture)) ? JNI_TRUE : JNI_FALSE;
+}
+
 // Android's checks and messages; the query goes into a buffer large enough for any name,
 // of which the first value is handed back.
 JNIEXPORT void JNICALL Java_android_opengl_GLES20_glGetIntegerv(JNIEnv* env, jclass, jint pname,

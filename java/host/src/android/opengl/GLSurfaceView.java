@@ -1,6 +1,7 @@
 package android.opengl;
 
 import android.view.SurfaceHolder;
+import com.mox.android.visualeffect.host.HostEgl;
 import com.mox.android.visualeffect.host.HostGlSurface;
 import java.util.ArrayDeque;
 import java.util.concurrent.Callable;
@@ -8,7 +9,10 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
+import javax.microedition.khronos.egl.EGL10;
 import javax.microedition.khronos.egl.EGLConfig;
+import javax.microedition.khronos.egl.EGLContext;
+import javax.microedition.khronos.egl.EGLDisplay;
 import javax.microedition.khronos.opengles.GL10;
 
 /**
@@ -47,7 +51,12 @@ import javax.microedition.khronos.opengles.GL10;
  * {@link #hostDrawFrame()} call, which runs the queued events and then draws a frame only
  * when the modelled view would draw one now. Tests and tools so step frames one at a time.
  *
- * <p>Host-only API: the size constructor and the methods named {@code host...}. The EGL
+ * <p>EGL contexts: without a factory the view makes its context itself, "with no shared
+ * context and with a null attribute list"; an {@link EGLContextFactory}, set "before
+ * setRenderer", makes and destroys each context of the view instead, on the GL thread, with
+ * the host's {@link HostEgl} (a context may then share its GL objects with another view's).
+ *
+ * <p>Host-only API: the size constructor and the methods named {@code host...}. The other EGL
  * settings are recorded only: the host context is always OpenGL ES 2.0, RGBA8888 with a
  * 16-bit depth buffer.
  */
@@ -66,6 +75,13 @@ public class GLSurfaceView {
     void onDrawFrame(GL10 gl);
   }
 
+  /** Makes and destroys the view's EGL contexts; both calls come on the GL thread. */
+  public interface EGLContextFactory {
+    EGLContext createContext(EGL10 egl, EGLDisplay display, EGLConfig eglConfig);
+
+    void destroyContext(EGL10 egl, EGLDisplay display, EGLContext context);
+  }
+
   private final int width;
   private final int height;
   private final ExecutorService glThread = Executors.newSingleThreadExecutor(task -> {
@@ -77,6 +93,7 @@ public class GLSurfaceView {
   private final Object state = new Object();
   private final SurfaceHolder holder = format -> {};
   private volatile Renderer renderer;
+  private volatile EGLContextFactory contextFactory;
   // Guarded by state: what any thread may change, as the platform's GL thread manager guards it.
   private int renderMode = RENDERMODE_CONTINUOUSLY;
   private boolean requestRender = true; // the first surface asks for a frame
@@ -84,6 +101,7 @@ public class GLSurfaceView {
   private boolean contextLost;
   // GL thread only.
   private HostGlSurface surface; // the EGL context (with its pbuffer), or null
+  private EGLContext factoryContext; // the context the factory made for it, or null
   private boolean haveEglSurface;
   private boolean paused;
   private boolean hasSurface = true; // the window's surface
@@ -116,6 +134,15 @@ public class GLSurfaceView {
 
   /** Recorded only: the host surface is offscreen and drawn only by {@link #hostDrawFrame()}. */
   public void setVisibility(int visibility) {}
+
+  /**
+   * Before {@link #setRenderer}, as on a device: "If this method is not called, then by
+   * default a context will be created with no shared context and with a null attribute list."
+   */
+  public void setEGLContextFactory(EGLContextFactory factory) {
+    checkNoRenderer();
+    contextFactory = factory;
+  }
 
   /** Before {@link #setRenderer}, as on a device. */
   public void setEGLContextClientVersion(int version) {
@@ -275,7 +302,7 @@ public class GLSurfaceView {
       }
       boolean newContext = surface == null;
       if (newContext) {
-        surface = HostGlSurface.create(width, height);
+        surface = createSurface();
       }
       boolean newSurface = !haveEglSurface;
       haveEglSurface = true;
@@ -286,6 +313,7 @@ public class GLSurfaceView {
         r.onSurfaceChanged(null, width, height);
       }
       r.onDrawFrame(null);
+      GLES20.glFlush(); // a device swaps the buffers here, which flushes the frame's commands
       return true;
     });
   }
@@ -374,10 +402,40 @@ public class GLSurfaceView {
     }
   }
 
+  /** The context, made by the factory if there is one (as the platform's EglHelper does), and its pbuffer. */
+  private HostGlSurface createSurface() {
+    EGLContextFactory factory = contextFactory;
+    if (factory == null) {
+      return HostGlSurface.create(width, height);
+    }
+    EGLContext context = factory.createContext(HostEgl.EGL, HostEgl.DISPLAY, null);
+    if (context == null || context == EGL10.EGL_NO_CONTEXT) {
+      throw new RuntimeException("createContext failed: EGL error 0x" + Integer.toHexString(HostEgl.EGL.eglGetError()));
+    }
+    long handle = context instanceof HostEgl.Context ? ((HostEgl.Context) context).handle() : 0;
+    if (handle == 0) {
+      throw new IllegalStateException("createContext returned a context that is not the host EGL's");
+    }
+    try {
+      HostGlSurface made = HostGlSurface.create(width, height, handle);
+      factoryContext = context;
+      return made;
+    } catch (RuntimeException e) {
+      factory.destroyContext(HostEgl.EGL, HostEgl.DISPLAY, context);
+      throw e;
+    }
+  }
+
+  /** The surface first, then its context through the factory that made it, as on a device. */
   private void closeSurface() {
     if (surface != null) {
       surface.close();
       surface = null;
+    }
+    if (factoryContext != null) {
+      EGLContext context = factoryContext;
+      factoryContext = null;
+      contextFactory.destroyContext(HostEgl.EGL, HostEgl.DISPLAY, context);
     }
   }
 }

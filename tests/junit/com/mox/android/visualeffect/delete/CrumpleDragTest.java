@@ -56,6 +56,12 @@ class CrumpleDragTest {
           d.dragTo(0f, 50f);
           d.letGo(30f, 39f);
         }, "f", f(0.5f, 0f, 50f), "end", f(0f, 0f, 0f)),
+        drag("a let-go at an infinite speed is no fling: the sheet smooths back out",
+            d -> d.letGo(Float.POSITIVE_INFINITY, 10f), "end", f(0f, 0f, 0f)),
+        drag("nor at an infinite speed upward with a y that is not a number",
+            d -> d.letGo(Float.NaN, Float.NEGATIVE_INFINITY), "end", f(0f, 0f, 0f)),
+        drag("nor at an infinite x beside a y that is not a number",
+            d -> d.letGo(Float.POSITIVE_INFINITY, Float.NaN), "end", f(0f, 0f, 0f)),
         drag("a cancel smooths it out", d -> d.cancel(), "end", f(0f, 0f, 0f)),
         drag("the ending is asked once, and nothing after it", d -> {
           d.letGo(0f, -5000f);

@@ -8,7 +8,10 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
+import javax.microedition.khronos.egl.EGL10;
 import javax.microedition.khronos.egl.EGLConfig;
+import javax.microedition.khronos.egl.EGLContext;
+import javax.microedition.khronos.egl.EGLDisplay;
 import javax.microedition.khronos.opengles.GL10;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -124,6 +127,39 @@ class GLSurfaceViewTest {
   }
 
   @Test
+  void aContextFactoryMakesAndDestroysEachContextOnTheGlThread() {
+    GLSurfaceView view = new GLSurfaceView(8, 6);
+    List<String> calls = new ArrayList<>();
+    view.setEGLContextFactory(new GLSurfaceView.EGLContextFactory() {
+      @Override
+      public EGLContext createContext(EGL10 egl, EGLDisplay display, EGLConfig eglConfig) {
+        calls.add("create on " + Thread.currentThread().getName());
+        return egl.eglCreateContext(display, eglConfig, EGL10.EGL_NO_CONTEXT, null);
+      }
+
+      @Override
+      public void destroyContext(EGL10 egl, EGLDisplay display, EGLContext context) {
+        calls.add("destroy on " + Thread.currentThread().getName() + ": " + egl.eglDestroyContext(display, context));
+      }
+    });
+    Recorder recorder = new Recorder();
+    view.setRenderer(recorder);
+    try {
+      view.hostDrawFrame();
+      view.onPause(); // the context goes with the pause
+      view.onResume();
+      view.hostDrawFrame();
+      view.hostLoseContext();
+      view.hostDrawFrame();
+    } finally {
+      view.hostClose();
+    }
+    List<String> once = List.of("create on GLThread", "destroy on GLThread: true");
+    assertEquals(Stream.of(once, once, once).flatMap(List::stream).toList(), calls);
+    assertEquals(3, recorder.calls.stream().filter("created"::equals).count(), "a new context each time");
+  }
+
+  @Test
   void theCallsThatNeedARendererRefuseToComeBeforeIt() {
     GLSurfaceView view = new GLSurfaceView(8, 6);
     try {
@@ -132,6 +168,7 @@ class GLSurfaceViewTest {
       assertThrows(IllegalStateException.class, () -> view.queueEvent(() -> {}));
       view.setRenderer(new Recorder());
       assertThrows(IllegalStateException.class, () -> view.setEGLContextClientVersion(2));
+      assertThrows(IllegalStateException.class, () -> view.setEGLContextFactory(null));
       assertThrows(IllegalArgumentException.class, () -> view.setRenderMode(2));
     } finally {
       view.hostClose();

@@ -37,14 +37,21 @@ import org.junit.jupiter.api.TestFactory;
  * ended; once every renderer is released the library is called no more, and no static
  * field keeps a renderer, a view or a listener. -Xcheck:jni reports fail the run.
  *
- * <p>Seeds 1 to 300 run by default; {@code -Ddv.renderer.seed=N} replays one,
- * {@code -Ddv.renderer.first} and {@code -Ddv.renderer.count} pick others. Time is the
- * virtual clock, so a seed replays exactly.
+ * <p>Each number a careless app can pass is tried at its bounds, one argument at a time or
+ * several at once: ±0, the tiniest floats, just past the library's limits, the largest
+ * floats, the infinities and NaN. What is accepted must still end within the settle.
+ *
+ * <p>Seeds 1 to 300 run by default, and with them the seeds that once found a fault
+ * ({@link #FOUND}); {@code -Ddv.renderer.seed=N} replays one, {@code -Ddv.renderer.first}
+ * and {@code -Ddv.renderer.count} pick others. Time is the virtual clock, so a seed replays
+ * exactly.
  */
 class RandomRendererTest {
   private static final int FIRST = Integer.getInteger("dv.renderer.first", 1);
   private static final int COUNT = Integer.getInteger("dv.renderer.count", 300);
   private static final Integer REPLAY = Integer.getInteger("dv.renderer.seed");
+  /** Seeds that found a drop of 1e30 s, which never fell; kept beside the default range. */
+  private static final int[] FOUND = {7000274, 7000459, 50010759, 50012876};
 
   @BeforeAll
   static void quietLog() {
@@ -59,7 +66,8 @@ class RandomRendererTest {
 
   @TestFactory
   Stream<DynamicTest> sequences() {
-    IntStream seeds = REPLAY != null ? IntStream.of(REPLAY) : IntStream.range(FIRST, FIRST + COUNT);
+    IntStream seeds = REPLAY != null ? IntStream.of(REPLAY)
+        : IntStream.concat(IntStream.range(FIRST, FIRST + COUNT), IntStream.of(FOUND));
     return seeds.mapToObj(seed -> DynamicTest.dynamicTest("seed " + seed, () -> run(seed)));
   }
 
@@ -436,7 +444,7 @@ class RandomRendererTest {
     private Item item() {
       try {
         return random.nextInt(6) == 0
-            ? new Item(hostile(), hostile(), hostile(), hostile())
+            ? new Item(orHostile(0.2f), orHostile(0.2f), orHostile(0.5f), orHostile(0.3f))
             : new Item(random.nextFloat() * 0.6f, random.nextFloat() * 0.6f, 0.1f + random.nextFloat() * 0.5f,
                 0.1f + random.nextFloat() * 0.5f, 0f, 0f, 1f, 1f, 90 * random.nextInt(4));
       } catch (IllegalArgumentException refused) {
@@ -446,17 +454,19 @@ class RandomRendererTest {
 
     private Gesture gesture() {
       try {
-        return random.nextInt(6) == 0 ? new Gesture(hostile(), hostile(), hostile(), hostile())
-            : new Gesture(random.nextFloat() * 0.6f, 0.2f + random.nextFloat() * 2f, 0.05f + random.nextFloat() * 0.5f,
-                random.nextFloat() * 5f);
+        float crumple = random.nextFloat() * 0.6f;
+        float ball = 0.2f + random.nextFloat() * 2f;
+        float drop = 0.05f + random.nextFloat() * 0.5f;
+        float depth = random.nextFloat() * 5f;
+        return random.nextInt(4) == 0 ? new Gesture(orHostile(crumple), orHostile(ball), orHostile(drop), orHostile(depth))
+            : new Gesture(crumple, ball, drop, depth);
       } catch (IllegalArgumentException refused) {
         return random.nextBoolean() ? null : Gesture.DEFAULT;
       }
     }
 
     private float duration() {
-      return random.nextInt(5) == 0 ? new float[] {Float.NaN, Float.POSITIVE_INFINITY, -1f, -0f}[random.nextInt(4)]
-          : random.nextFloat() * 0.8f;
+      return random.nextInt(5) == 0 ? hostile() : random.nextFloat() * 0.8f;
     }
 
     private float fraction() {
@@ -467,9 +477,16 @@ class RandomRendererTest {
       return random.nextInt(5) == 0 ? hostile() : (random.nextFloat() - 0.5f) * 4000f;
     }
 
+    /** The value an app meant, or, one time in two, a bound. */
+    private float orHostile(float meant) {
+      return random.nextBoolean() ? meant : hostile();
+    }
+
+    /** Bounds of a float argument: ±0, tiny, just past the library's 2^32 ms, huge, infinite, NaN. */
     private float hostile() {
-      float[] values = {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY, 0f, -0f, Float.MIN_VALUE, 1e30f,
-        -1e30f, Float.MAX_VALUE, -1f, 2f};
+      float[] values = {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY, 0f, -0f, Float.MIN_VALUE,
+        -Float.MIN_VALUE, Float.MIN_NORMAL, 1e-30f, 4294967f, 1e30f, -1e30f, Float.MAX_VALUE, -Float.MAX_VALUE,
+        -1f, 1.0000001f, 2f, 5.0000005f};
       return values[random.nextInt(values.length)];
     }
 

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.mox.android.visualeffect.delete.CrumpleDrag;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer;
@@ -17,6 +18,8 @@ import java.awt.image.BufferedImage;
 import java.io.BufferedOutputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.DataOutputStream;
+import java.io.EOFException;
+import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
 import java.nio.ByteBuffer;
@@ -40,10 +43,15 @@ import java.util.stream.Stream;
 import java.util.zip.CRC32;
 import java.util.zip.Deflater;
 import java.util.zip.DeflaterOutputStream;
+import javax.imageio.IIOException;
+import javax.imageio.IIOImage;
 import javax.imageio.ImageIO;
 import javax.imageio.ImageReader;
+import javax.imageio.ImageWriteParam;
+import javax.imageio.ImageWriter;
 import javax.imageio.metadata.IIOMetadata;
 import javax.imageio.stream.ImageInputStream;
+import javax.imageio.stream.ImageOutputStream;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -676,6 +684,149 @@ class PreviewTest {
         "--duration", "0.2", "--quiet", "--out", folder.resolve("out").toString());
     assertEquals(0, run.status(), run.err());
     assertEquals("", run.err());
+  }
+
+  /**
+   * A small JPEG, progressive or not, whose frame header then claims width x height: the
+   * file stays a few hundred bytes, its decoder would need the claimed size.
+   */
+  private Path jpegClaiming(String name, boolean progressive, int width, int height) throws IOException {
+    BufferedImage image = new BufferedImage(16, 16, BufferedImage.TYPE_INT_RGB);
+    ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+    ImageWriter writer = ImageIO.getImageWritersByFormatName("jpeg").next();
+    try (ImageOutputStream out = ImageIO.createImageOutputStream(bytes)) {
+      writer.setOutput(out);
+      ImageWriteParam param = writer.getDefaultWriteParam();
+      if (progressive) {
+        param.setProgressiveMode(ImageWriteParam.MODE_DEFAULT);
+      }
+      writer.write(null, new IIOImage(image, null, null), param);
+    } finally {
+      writer.dispose();
+    }
+    byte[] jpeg = bytes.toByteArray();
+    int sof = progressive ? 0xC2 : 0xC0;
+    for (int i = 2; i + 9 < jpeg.length; i++) {
+      if ((jpeg[i] & 0xFF) == 0xFF && (jpeg[i + 1] & 0xFF) == sof) {
+        ByteBuffer.wrap(jpeg, i + 5, 4).putShort((short) height).putShort((short) width);
+        return Files.write(folder.resolve(name), jpeg);
+      }
+    }
+    throw new AssertionError("no frame header");
+  }
+
+  /** A sound PNG header claiming width x height, with one row of pixels and its end. */
+  private Path pngClaiming(String name, int width, int height) throws IOException {
+    Path file = folder.resolve(name);
+    try (DataOutputStream out = new DataOutputStream(Files.newOutputStream(file))) {
+      out.write(new byte[] {(byte) 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+      ByteBuffer header = ByteBuffer.allocate(13).putInt(width).putInt(height);
+      header.put((byte) 8).put((byte) 0).put((byte) 0).put((byte) 0).put((byte) 0); // 8-bit grey
+      writeChunk(out, "IHDR", header.array());
+      ByteArrayOutputStream compressed = new ByteArrayOutputStream();
+      try (DeflaterOutputStream z = new DeflaterOutputStream(compressed)) {
+        z.write(new byte[1 + width]);
+      }
+      writeChunk(out, "IDAT", compressed.toByteArray());
+      writeChunk(out, "IEND", new byte[0]);
+    }
+    return file;
+  }
+
+  @Test
+  void aPictureLargerThanTheToolReadsIsRefusedByItsHeaderBeforeDecoding() throws Exception {
+    // Each would be decoded for many seconds, the progressive one in 5 GB outside the heap.
+    Map<Path, String> refused = new TreeMap<>(Map.of(
+        jpegClaiming("progressive.jpg", true, 30000, 57874),
+        "is 30000 x 57874 pixels, more than the 25 million the tool reads of a progressive JPEG",
+        jpegClaiming("progressive-just-over.jpg", true, 5000, 5001),
+        "is 5000 x 5001 pixels, more than the 25 million the tool reads of a progressive JPEG",
+        jpegClaiming("baseline.jpg", false, 30000, 57874),
+        "is 30000 x 57874 pixels, more than the 100 million the tool reads",
+        pngClaiming("wide.png", 1_000_000, 2000),
+        "is 1000000 x 2000 pixels, more than the 100 million the tool reads"));
+    for (Map.Entry<Path, String> picture : refused.entrySet()) {
+      Run run = runTool("--picture", picture.getKey().toString(), "--out", folder.resolve("never").toString());
+      assertEquals(1, run.status(), run.err());
+      assertEquals("preview: " + picture.getKey() + " " + picture.getValue() + "; scale it down first",
+          run.err().trim());
+      assertFalse(Files.exists(folder.resolve("never")));
+    }
+    // At the bound itself the picture is read (its claim is false, so it is refused only then).
+    Run atBound = run("--picture", jpegClaiming("progressive-at-bound.jpg", true, 5000, 5000).toString(), "--out",
+        folder.resolve("never").toString());
+    assertEquals(1, atBound.status(), atBound.err());
+    assertTrue(atBound.err().contains("is damaged or incomplete: "), atBound.err());
+  }
+
+  @Test
+  void dataAfterAPngsEndIsRefused() throws IOException {
+    Path good = picture("good.png", "png", 16, 16, 0xff808080);
+    Path trailing = folder.resolve("trailing.png");
+    Files.write(trailing, Arrays.copyOf(Files.readAllBytes(good), (int) Files.size(good) + 5));
+    Run run = playPicture(trailing, folder.resolve("never"));
+    assertEquals(1, run.status(), run.err());
+    assertEquals("preview: " + trailing + " is damaged: 5 bytes follow its IEND chunk, the end of a PNG",
+        run.err().trim());
+  }
+
+  @Test
+  void aReaderThatGivesUpAlwaysGivesAReason() {
+    // The JDK's PNG reader wraps what went wrong inside it, with nothing after the colon.
+    Map<String, Throwable> failures = Map.of(
+        "Caught exception during read: the reader failed inside (ArrayIndexOutOfBoundsException)",
+        new IIOException("Caught exception during read: ", new ArrayIndexOutOfBoundsException()),
+        "Caught exception during read: Array index out of range: 7",
+        new IIOException("Caught exception during read: ", new ArrayIndexOutOfBoundsException(7)),
+        "Error reading PNG image data: Unexpected end of ZLIB input stream",
+        new IIOException("Error reading PNG image data", new EOFException("Unexpected end of ZLIB input stream")),
+        "the reader failed inside (NegativeArraySizeException)", new NegativeArraySizeException(),
+        "Bogus marker length", new IIOException("Bogus marker length"));
+    for (Map.Entry<String, Throwable> failure : failures.entrySet()) {
+      assertEquals(failure.getKey(), Pictures.reason(failure.getValue()));
+    }
+  }
+
+  @Test
+  void aFullDiskIsSaidInTheToolsOwnWords() throws IOException {
+    assumeTrue(Files.isWritable(Path.of("/dev/full")), "no /dev/full here");
+    IOException full = null;
+    try (ImageOutputStream out = ImageIO.createImageOutputStream(new FileOutputStream("/dev/full"))) {
+      ImageIO.write(new BufferedImage(64, 64, BufferedImage.TYPE_INT_RGB), "png", out);
+      out.flush();
+    } catch (IOException e) {
+      full = e;
+    }
+    assertTrue(full != null, "/dev/full took the picture");
+    assertEquals("the disk is full", FileReasons.plain(full), String.valueOf(full));
+    assertEquals("I/O error", FileReasons.plain(new IOException("I/O error")));
+  }
+
+  @Test
+  void anEmptyOutputFolderOrOneInTheSourceTreeIsRefused() throws Exception {
+    Path tree = Files.createDirectories(folder.resolve("tree").resolve("java"));
+    Path link = Files.createSymbolicLink(folder.resolve("link"), tree);
+    System.setProperty("dv.preview.tree", tree.getParent().toString());
+    try {
+      Map<String, String> refused = new TreeMap<>(Map.of(
+          "", "--out: needs a folder (\".\" for the current one)",
+          " ", "--out: needs a folder (\".\" for the current one)",
+          tree.toString(), "--out: " + tree + " is inside the source tree " + tree.getParent().toRealPath(),
+          tree.resolve("new").toString(), "--out: " + tree.resolve("new") + " is inside the source tree",
+          link.resolve("out").toString(), "--out: " + link.resolve("out") + " is inside the source tree",
+          tree.getParent().toString(), "is inside the source tree",
+          tree.getParent().resolve("preview-out/../java").toString(), "is inside the source tree"));
+      for (Map.Entry<String, String> out : refused.entrySet()) {
+        Run run = run("--scenario", "mode1", "--out", out.getKey());
+        assertEquals(2, run.status(), out.getKey() + ": " + run.err());
+        assertTrue(run.err().startsWith("preview: --out: ") && run.err().contains(out.getValue()), run.err());
+      }
+      for (Path accepted : List.of(tree.getParent().resolve("preview-out"), folder.resolve("elsewhere"))) {
+        assertEquals(accepted, Preview.parse(new String[] {"--out", accepted.toString()}).out());
+      }
+    } finally {
+      System.clearProperty("dv.preview.tree");
+    }
   }
 
   @Test

@@ -99,9 +99,14 @@ public final class CrumpleDrag {
 
   /**
    * The finger has left the screen at this velocity, in pixels per second with y downward.
-   * Returns whether that is a fling, which throws the sheet.
+   * Returns whether that is a fling, which throws the sheet. A velocity that is not a finite
+   * number (a tracker fed bad times) is no fling: the sheet is smoothed back out.
    */
   public boolean letGo(float velocityX, float velocityY) {
+    if (!Float.isFinite(velocityX) || !Float.isFinite(velocityY)) {
+      end(Ending.RESTORE, 0f, 0f);
+      return false;
+    }
     boolean fling = Math.hypot(velocityX, velocityY) >= minimumFlingVelocity;
     if (fling) {
       end(1f, velocityX, velocityY);

@@ -57,15 +57,19 @@ import javax.microedition.khronos.opengles.GL10;
  * full one.
  *
  * <p>Lost context. A new {@code onSurfaceCreated} means a new GL context: the renderer builds
- * the GL resources again, hands its pictures over again and sets its sheet up again at the
+ * the GL resources again (unless the new context shares them with another renderer's that
+ * still holds them), hands its pictures over again and sets its sheet up again at the
  * crumple fraction it rested at. A delete that was running starts again from its beginning,
  * so it still ends with its event; event 1 is not reported a second time.
  *
  * <p>Several renderers. The process has one effect instance. The renderer that has a sheet
- * to draw takes it at its next frame, and sets it up in its own context; the renderer it
- * takes it from loses its running animation or its lifted sheet, ended at once with its event,
- * and keeps a sheet at rest, which it sets up again when it draws next. The instance is destroyed when the last
- * renderer is released.
+ * to draw takes it at its next frame, and sets its view size, pictures and sheet up there;
+ * the renderer it takes it from loses its running animation or its lifted sheet, ended at once
+ * with its event, and keeps a sheet at rest, which it sets up again when it draws next. The
+ * renderer makes its view's EGL contexts (its {@code EGLContextFactory}: set no other) share
+ * their GL objects with the other renderers' views, so the instance's program, buffers and
+ * textures are made once for all of them, and again only in a context that shares with none
+ * that holds them. The instance is destroyed when the last renderer is released.
  */
 public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   /** The mode of the gesture deletes: any mode other than 1 and 2. */
@@ -110,10 +114,13 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   private int viewWidth;
   private int viewHeight;
   private int maxTextureSize;
+  private SharedContexts.Group contextGroup; // the share group of this renderer's context, null if unknown
 
   /**
    * Call {@code view.setRenderer} with the new renderer before any other of its methods: a
-   * view has no GL thread before that. Call {@link #release()} when the screen goes.
+   * view has no GL thread before that. Call {@link #release()} when the screen goes. The
+   * constructor sets the view's EGL context factory, which must come before
+   * {@code setRenderer}.
    *
    * @param view the view whose renderer this becomes
    * @param listenerExecutor where the listeners run, normally the UI thread's
@@ -126,6 +133,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
     this.view = view;
     this.listenerExecutor = listenerExecutor;
+    SharedContexts.useFor(view);
     SharedEffect.register();
   }
 
@@ -223,7 +231,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
      *     it takes that part of the time), at least 0
      * @param ballScale size of the finished ball relative to the library's ball, above 0
      * @param dropSeconds time scale of a fall without flick: the ball falls 4 · (t / dropSeconds)²
-     *     view half-heights after t seconds, above 0
+     *     view half-heights after t seconds, above 0 and below 4294967 (a longer one would
+     *     never fall in any time an app lives, and the view would render all along)
      * @param depth how much a flicked ball also flies toward the viewer, 0 (none) to 5
      */
     public Gesture(float crumpleSeconds, float ballScale, float dropSeconds, float depth) {
@@ -231,8 +240,11 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       if (!(crumpleSeconds >= 0f && crumpleSeconds < 4294967f)) {
         throw new IllegalArgumentException("crumpleSeconds must be 0 to 4294967: " + crumpleSeconds);
       }
-      if (!(ballScale > 0f && dropSeconds > 0f)) {
-        throw new IllegalArgumentException("ballScale and dropSeconds must be above 0");
+      if (!(ballScale > 0f)) {
+        throw new IllegalArgumentException("ballScale must be above 0: " + ballScale);
+      }
+      if (!(dropSeconds > 0f && dropSeconds < 4294967f)) {
+        throw new IllegalArgumentException("dropSeconds must be above 0 and below 4294967: " + dropSeconds);
       }
       if (!(depth >= 0f && depth <= 5f)) {
         throw new IllegalArgumentException("depth must be 0 to 5: " + depth);
@@ -302,6 +314,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * Sets the item up and starts a normal delete: mode 1 slides the sheet right and down,
    * turns it and fades it out; mode 2 does the same without the fade. Event 2 at the end.
    *
+   * @param durationSeconds length of the delete, 0 to below 4294967
    * @param listener hears this delete's events; null for the renderer's listener
    */
   @NonNull public Delete startNormalDelete(@NonNull Item item, int mode, float durationSeconds,
@@ -313,8 +326,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     if (mode != 1 && mode != 2) {
       throw new IllegalArgumentException("a normal delete is mode 1 or 2: " + mode);
     }
-    if (!(durationSeconds >= 0f && durationSeconds < Float.POSITIVE_INFINITY)) {
-      throw new IllegalArgumentException("durationSeconds must be finite and at least 0");
+    // The library's clock counts 2^32 ms: a longer delete would never end.
+    if (!(durationSeconds >= 0f && durationSeconds < 4294967f)) {
+      throw new IllegalArgumentException("durationSeconds must be 0 to 4294967: " + durationSeconds);
     }
     return begin(new Delete(item, mode, false, listener),
         new Start(durationSeconds, 0f, 0f, 0f, 0f, 0f, 0f, 0f));
@@ -463,6 +477,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       // A new context: whatever this renderer set up in the instance went with the old one.
       initialized = false;
       setUp = null;
+      contextGroup = SharedContexts.groupOfThisThread();
       if (maxTextureSize <= 0) {
         int[] value = new int[1];
         GLES20.glGetIntegerv(GLES20.GL_MAX_TEXTURE_SIZE, value, 0);
@@ -559,7 +574,11 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     int viewHeight = r.height;
     Picture shadow = r.shadow;
     if (!initialized) {
-      VEJNILib.deleteInitialize(); // forgets the textures and the model
+      boolean adopted = SharedEffect.adoptIn(contextGroup);
+      if (!adopted) {
+        VEJNILib.deleteInitialize(); // forgets the textures and the model
+        SharedEffect.initializedIn(contextGroup);
+      }
       initialized = true;
       sentWidth = 0;
       sentHeight = 0;
@@ -567,6 +586,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       handedBack = null;
       handedShadow = null;
       setUp = null;
+      if (adopted) {
+        replaceForeignPictures(current);
+      }
     }
     if (sentWidth != viewWidth || sentHeight != viewHeight) {
       VEJNILib.deleteInitView(viewWidth, viewHeight, 0f, 0f, 0f);
@@ -695,10 +717,38 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
   }
 
+  /**
+   * The instance, taken over from a renderer whose objects it uses, still holds that one's
+   * pictures: where this renderer has none of its own to hand over, a blank one replaces them
+   * (what a new set-up samples, opaque black), so no other screen's picture shows here.
+   */
+  private void replaceForeignPictures(Delete d) {
+    if (d.front != null && shadow != null) {
+      return; // both are handed over next
+    }
+    Bitmap blank = Bitmap.createBitmap(1, 1, Bitmap.Config.ARGB_8888);
+    blank.eraseColor(0xFF000000);
+    if (d.front == null) {
+      VEJNILib.deleteSetPaperTexture(blank, null);
+    }
+    if (shadow == null) {
+      VEJNILib.deleteSetShadowTexture(blank);
+    }
+  }
+
+  /**
+   * Its own GL thread, after another renderer took the instance: the texture last bound in
+   * this context is unbound, so that it goes when the taker replaces it, not with the context.
+   */
+  private void unbindTexture() {
+    GLES20.glBindTexture(GLES20.GL_TEXTURE_2D, 0);
+  }
+
   /** Another renderer takes the instance: what it set up there is gone. */
   void instanceTaken() {
     initialized = false;
     setUp = null;
+    view.queueEvent(this::unbindTexture);
     // A held sheet goes too: it needs the instance every frame, as a running animation does.
     if (current != null && (current.running != null || current.heldLocked())) {
       current.endLocked(false);

@@ -1,5 +1,6 @@
 package com.mox.android.visualeffect.delete;
 
+import android.opengl.GLES20;
 import android.util.Log;
 import com.mox.android.visualeffect.jni.VEJNILib;
 import java.util.concurrent.locks.ReentrantLock;
@@ -9,6 +10,9 @@ import java.util.concurrent.locks.ReentrantLock;
  * keeps a single instance whose GL objects live in the context of the renderer that last
  * initialised it, and its calls must never overlap: they are made under {@link #NATIVE}; the
  * renderers' requests and state are guarded by {@link #LOCK}, which is held only to copy them.
+ * The renderers' contexts share their objects ({@link SharedContexts}), so a renderer whose
+ * context shares with that one draws with the same objects, and the instance is initialised
+ * again only where they are not.
  *
  * <p>Nothing here refers to a renderer that has been released: the holder is dropped by its
  * {@code release()}, and the renderer that steps a frame is known only during that step.
@@ -28,6 +32,10 @@ final class SharedEffect {
   private static int liveRenderers;
   private static PaperDeleteRenderer stepping; // during deleteStep only
   private static volatile boolean destroyPending; // the last renderer went while a frame ran
+  // Guarded by NATIVE: where the instance's GL objects live since its last deleteInitialize,
+  // and its program.
+  private static SharedContexts.Group objectsGroup;
+  private static int program;
 
   /** Hands the events of a frame step to the renderer that runs it. */
   private static final DeleteView.Listener ROUTER = code -> stepping.onNativeEvent(code);
@@ -84,6 +92,31 @@ final class SharedEffect {
     return previous;
   }
 
+  /** Right after deleteInitialize, with its context current: the objects live in its group now. */
+  static void initializedIn(SharedContexts.Group group) {
+    int[] value = new int[1];
+    GLES20.glGetIntegerv(GLES20.GL_CURRENT_PROGRAM, value, 0); // deleteInitialize leaves it in use
+    program = value[0];
+    objectsGroup = group;
+  }
+
+  /**
+   * Whether the instance's GL objects can be used as they are in the current context, whose
+   * share group is {@code group}: then what deleteInitialize and the first deleteInitView set
+   * in their context and never again (the program in use, the depth test, the clear colour)
+   * is set in this one, and no second set of objects is made. The program must still be
+   * there: after a lost context the group's objects are gone.
+   */
+  static boolean adoptIn(SharedContexts.Group group) {
+    if (group == null || group != objectsGroup || program == 0 || !GLES20.glIsProgram(program)) {
+      return false;
+    }
+    GLES20.glUseProgram(program);
+    GLES20.glEnable(GLES20.GL_DEPTH_TEST);
+    GLES20.glClearColor(0f, 0f, 0f, 0f);
+    return true;
+  }
+
   static boolean holds(PaperDeleteRenderer renderer) {
     return holder == renderer;
   }
@@ -124,6 +157,8 @@ final class SharedEffect {
         if (liveRenderers == 0 && created) {
           VEJNILib.deleteDestroy();
           created = false;
+          objectsGroup = null; // a new instance knows no objects
+          program = 0;
         }
       }
     } finally {

@@ -22,10 +22,28 @@ public final class HostGlSurface implements AutoCloseable {
 
   /** Creates the context with a width x height pbuffer and makes it current here. */
   public static HostGlSurface create(int width, int height) {
+    return create(width, height, 0);
+  }
+
+  /**
+   * A width x height pbuffer for a context of {@link #createContext} (0: a context of its
+   * own), made current here. Closing it leaves that context to {@link #destroyContext}.
+   */
+  public static HostGlSurface create(int width, int height, long context) {
     if (width <= 0 || height <= 0) {
       throw new IllegalArgumentException("surface size must be positive: " + width + "x" + height);
     }
-    return new HostGlSurface(nativeCreate(width, height), width, height);
+    return new HostGlSurface(nativeCreate(width, height, context), width, height);
+  }
+
+  /** An EGL context, not current anywhere, sharing its GL objects with share (0: none). */
+  public static long createContext(long share) {
+    return nativeCreateContext(share);
+  }
+
+  /** Destroys a context of {@link #createContext}, no longer current on any thread. */
+  public static void destroyContext(long context) {
+    nativeDestroyContext(context);
   }
 
   public int width() {
@@ -70,7 +88,11 @@ public final class HostGlSurface implements AutoCloseable {
     }
   }
 
-  private static native long nativeCreate(int width, int height);
+  private static native long nativeCreate(int width, int height, long context);
+
+  private static native long nativeCreateContext(long share);
+
+  private static native void nativeDestroyContext(long context);
 
   private static native void nativeDestroy(long handle);
 

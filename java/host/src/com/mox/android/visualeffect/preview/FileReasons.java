@@ -15,6 +15,10 @@ final class FileReasons {
 
   /** What went wrong, without the exception's class or a temporary file's name. */
   static String plain(IOException e) {
+    // The image writers wrap the system's word in their own ("I/O error writing PNG file!").
+    if (e.getCause() instanceof IOException cause && cause != e) {
+      return plain(cause);
+    }
     if (e instanceof AccessDeniedException) {
       return "permission denied";
     }
@@ -33,6 +37,12 @@ final class FileReasons {
     }
     if (reason == null || reason.isEmpty()) {
       return "the system refused (" + e.getClass().getSimpleName() + ")";
+    }
+    if (reason.startsWith("No space left on device")) {
+      return "the disk is full";
+    }
+    if (reason.length() > 1 && !Character.isLowerCase(reason.charAt(1))) {
+      return reason; // "I/O ...", an abbreviation keeps its capitals
     }
     return reason.substring(0, 1).toLowerCase(Locale.ROOT) + reason.substring(1);
   }

@@ -48,7 +48,8 @@ public final class Preview {
                            (default 0.8)
         --flick X,Y        the flick of the flick scenario in view sizes per second, y up,
                            each from -100 to 100 (default 1.0,0.6)
-        --out DIR          output folder, created when missing (default preview-out)
+        --out DIR          output folder, created when missing, not in the source tree but
+                           its preview-out (default preview-out)
         --stats            after each scenario: its wall time, the time of rendering and
                            reading back its frames alone, and the tool's peak memory
         --quiet            no progress lines
@@ -385,9 +386,44 @@ public final class Preview {
       throw new UsageException("--flick: X and Y must be from -" + (int) MAX_FLICK + " to " + (int) MAX_FLICK);
     }
     Path picture = given.containsKey("--picture") ? Path.of(given.get("--picture")) : null;
-    Path out = Path.of(given.getOrDefault("--out", "preview-out"));
+    Path out = outputFolder(given.getOrDefault("--out", "preview-out"));
     return new Options(scenarios, picture, size[0], size[1], rect, fps, duration, dropTime, flick[0], flick[1],
         out, quiet, stats);
+  }
+
+  /**
+   * The output folder: not empty (which would be the current folder, unasked), and not in
+   * the source tree that scripts/preview.sh builds from (it names it in dv.preview.tree),
+   * other than its preview-out: files there would make the next run build again.
+   */
+  private static Path outputFolder(String text) throws UsageException {
+    if (text.isBlank()) {
+      throw new UsageException("--out: needs a folder (\".\" for the current one)");
+    }
+    Path out = Path.of(text);
+    String treeName = System.getProperty("dv.preview.tree");
+    if (treeName != null && !treeName.isEmpty()) {
+      Path tree = realPath(Path.of(treeName));
+      Path where = realPath(out);
+      if (where.startsWith(tree) && !where.startsWith(tree.resolve("preview-out"))) {
+        throw new UsageException("--out: " + text + " is inside the source tree " + tree
+            + "; write outside it, or into its preview-out");
+      }
+    }
+    return out;
+  }
+
+  /** The path with every link of the part that exists resolved. */
+  private static Path realPath(Path path) {
+    Path absolute = path.toAbsolutePath().normalize();
+    for (Path known = absolute; known != null; known = known.getParent()) {
+      try {
+        return known.toRealPath().resolve(known.relativize(absolute));
+      } catch (IOException | SecurityException e) {
+        // not there (yet): its parent, then
+      }
+    }
+    return absolute;
   }
 
   private static float seconds(String text, String option) throws UsageException {
