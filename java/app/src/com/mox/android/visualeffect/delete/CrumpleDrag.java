@@ -104,7 +104,7 @@ public final class CrumpleDrag {
    */
   public boolean letGo(float velocityX, float velocityY) {
     if (!Float.isFinite(velocityX) || !Float.isFinite(velocityY)) {
-      end(Ending.RESTORE, 0f, 0f);
+      end(0f, 0f, 0f);
       return false;
     }
     boolean fling = Math.hypot(velocityX, velocityY) >= minimumFlingVelocity;
