@@ -22,10 +22,11 @@ if(NOT "${fetched_hash}" STREQUAL "${pom_hash}")
   if(NOT mvn_result EQUAL 0)
     message(FATAL_ERROR "Maven could not fetch the artifacts of ${DV_API_POM} (status ${mvn_result})")
   endif()
-  # Robolectric needs the classes of two AndroidX test libraries that come as Android archives.
+  # Robolectric needs the classes of two AndroidX test libraries that come as Android archives,
+  # and RecyclerView is one, as are several of the libraries it needs.
   file(GLOB aars ${DV_API_DIR}/robolectric/*.aar)
   foreach(aar ${aars})
-    get_filename_component(name ${aar} NAME_WE)
+    get_filename_component(name ${aar} NAME_WLE)
     file(ARCHIVE_EXTRACT INPUT ${aar} DESTINATION ${DV_API_DIR}/aar/${name} PATTERNS classes.jar)
     file(RENAME ${DV_API_DIR}/aar/${name}/classes.jar ${DV_API_DIR}/robolectric/${name}.jar)
   endforeach()

@@ -228,6 +228,48 @@ class PaperDeleteRendererTest {
     assertEquals(List.of("shown", "deleted"), events());
   }
 
+  static Stream<Arguments> appRenderModes() {
+    // The event in whose callback the app sets a mode of its own, and the mode it sets.
+    return Stream.of(Arguments.of("shown", GLSurfaceView.RENDERMODE_WHEN_DIRTY),
+        Arguments.of("deleted", GLSurfaceView.RENDERMODE_CONTINUOUSLY));
+  }
+
+  @ParameterizedTest(name = "{1} set on {0}")
+  @MethodSource("appRenderModes")
+  void aRenderModeTheAppSetsInItsListenerNeitherFreezesNorOutlivesADelete(String event, int appMode) {
+    handOverPictures(Fixtures.solid(8, 4, Bitmap.Config.ARGB_8888, RED));
+    PaperDeleteListener app = new PaperDeleteListener() {
+      private void heard(String what) {
+        hear(what);
+        if (what.equals(event)) view.setRenderMode(appMode);
+      }
+
+      @Override
+      public void onSheetShown() {
+        heard("shown");
+      }
+
+      @Override
+      public void onDeleted() {
+        heard("deleted");
+      }
+
+      @Override
+      public void onCrumpleStopped() {
+        heard("stopped");
+      }
+
+      @Override
+      public void onRestoredOrThrown() {
+        heard("restored or thrown");
+      }
+    };
+    onUi(() -> renderer.startNormalDelete(ITEM, 1, 0.3f, app));
+    playUntil("deleted");
+    assertEquals(List.of("shown", "deleted"), events());
+    assertEquals(GLSurfaceView.RENDERMODE_WHEN_DIRTY, view.getRenderMode(), "when dirty once the delete is over");
+  }
+
   static Stream<Arguments> oversized() {
     return Stream.of(Arguments.of("wide", 1, 0), Arguments.of("tall", 0, 1));
   }
