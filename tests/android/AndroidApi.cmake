@@ -63,20 +63,25 @@ else()
   set(DV_CURRENT_LEVEL 34)
 endif()
 
-# Every source an app takes (java/app/src) and the sample app.
+# Every source an app takes (java/app/src, and java/recyclerview/src for apps with androidx's
+# RecyclerView) and the sample app, which lists its notes in a RecyclerView.
 file(GLOB_RECURSE DV_APP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/java/app/src/*.java
+                                                   ${PROJECT_SOURCE_DIR}/java/recyclerview/src/*.java
                                                    ${PROJECT_SOURCE_DIR}/java/sample/src/*.java)
+# androidx's jars, RecyclerView's among them, fetched with Robolectric's.
+string(REPLACE ";" ":" robo_classpath "${DV_ROBOLECTRIC_JARS}")
 set(api_classes ${CMAKE_CURRENT_BINARY_DIR}/android-api-classes)
 # A fresh folder each run, so that the class of a removed source is not checked.
 add_test(NAME android_api_current
          COMMAND sh -c "rm -rf \"$1\" && shift && exec \"$@\"" sh ${api_classes}
-                 ${DV_CURRENT_JAVAC} --release 8 -Xlint:all,-options,-classfile -Werror -cp ${DV_CURRENT_JAR}
-                 -d ${api_classes} ${DV_APP_SOURCES})
+                 ${DV_CURRENT_JAVAC} --release 8 -Xlint:all,-options,-classfile -Werror
+                 -cp ${DV_CURRENT_JAR}:${robo_classpath} -d ${api_classes} ${DV_APP_SOURCES})
 set_tests_properties(android_api_current PROPERTIES FIXTURES_SETUP android_api_classes
                      LABELS "android-api-${DV_CURRENT_LEVEL}")
 
 add_jar(dv_api_level_check SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/android/ApiLevelCheck.java
                                     ${CMAKE_CURRENT_SOURCE_DIR}/android/StandInCheck.java
+                                    ${CMAKE_CURRENT_SOURCE_DIR}/android/AarResources.java
         OUTPUT_NAME api-level-check)
 get_target_property(DV_API_CHECK_JAR dv_api_level_check JAR_FILE)
 add_test(NAME android_api_21
@@ -107,15 +112,19 @@ add_test(NAME android_stand_ins_check_fixture
 set(robo_dir ${CMAKE_CURRENT_BINARY_DIR}/robolectric-classes)
 file(GLOB_RECURSE DV_ROBOLECTRIC_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/robolectric/*.java)
 set(DV_APP_ONLY_SOURCES ${DV_APP_SOURCES})
-list(FILTER DV_APP_ONLY_SOURCES INCLUDE REGEX "/java/app/src/")
-string(REPLACE ";" ":" robo_classpath "${DV_ROBOLECTRIC_JARS}")
+list(FILTER DV_APP_ONLY_SOURCES INCLUDE REGEX "/java/(app|recyclerview)/src/")
+# The R classes that the Android archives' classes name, as an app's build writes them.
+file(GLOB DV_AARS ${DV_API_DIR}/robolectric/*.aar)
 add_custom_command(OUTPUT ${robo_dir}/stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${robo_dir}
-  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR} -d ${robo_dir}/app ${DV_APP_ONLY_SOURCES}
+  COMMAND ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} AarResources ${robo_dir}/r ${DV_AARS}
+  COMMAND ${DV_CURRENT_JAVAC} -nowarn -d ${robo_dir}/app @${robo_dir}/r/sources.txt
+  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR}:${robo_classpath} -d ${robo_dir}/app
+          ${DV_APP_ONLY_SOURCES}
   COMMAND ${DV_CURRENT_JAVAC} --release 17 -Xlint:all,-options,-classfile,-processing -Werror
           -cp ${DV_CURRENT_JAR}:${robo_classpath}:${robo_dir}/app -d ${robo_dir}/tests ${DV_ROBOLECTRIC_TESTS}
   COMMAND ${CMAKE_COMMAND} -E touch ${robo_dir}/stamp
-  DEPENDS ${DV_APP_ONLY_SOURCES} ${DV_ROBOLECTRIC_TESTS}
+  DEPENDS ${DV_APP_ONLY_SOURCES} ${DV_ROBOLECTRIC_TESTS} dv_api_level_check
   COMMENT "Compiling the app sources and their Robolectric tests against API ${DV_CURRENT_LEVEL}")
 add_custom_target(dv_robolectric_tests ALL DEPENDS ${robo_dir}/stamp)
 set(robo_test_classes "")

@@ -85,7 +85,7 @@ public final class NotesActivity extends Activity {
       }
     });
     PaperDeleteTouchHelper touch = new PaperDeleteTouchHelper(paperDelete,
-        row -> notes.remove(notes.getItem(list.getPositionForView(row))));
+        (position, id) -> notes.remove(notes.getItem(position)));
     touch.attachToList(list);
   }
 
