@@ -118,7 +118,7 @@ file(GLOB DV_AARS ${DV_API_DIR}/robolectric/*.aar)
 add_custom_command(OUTPUT ${robo_dir}/stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${robo_dir}
   COMMAND ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} AarResources ${robo_dir}/r ${DV_AARS}
-  COMMAND ${DV_CURRENT_JAVAC} -nowarn -d ${robo_dir}/app @${robo_dir}/r/sources.txt
+  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -d ${robo_dir}/app @${robo_dir}/r/sources.txt
   COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR}:${robo_classpath} -d ${robo_dir}/app
           ${DV_APP_ONLY_SOURCES}
   COMMAND ${DV_CURRENT_JAVAC} --release 17 -Xlint:all,-options,-classfile,-processing -Werror

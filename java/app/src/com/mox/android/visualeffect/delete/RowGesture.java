@@ -236,7 +236,10 @@ final class RowGesture {
     MotionEvent cancel = MotionEvent.obtain(now, now, MotionEvent.ACTION_CANCEL, 0f, 0f, 0);
     row.dispatchTouchEvent(cancel);
     cancel.recycle();
+    // Nothing above takes the touch from the sheet; the frame that shows the helper the
+    // touches first is the helper's own.
     ViewParent parent = rows.list().getParent();
+    if (parent instanceof PaperDeleteListLayout) parent = parent.getParent();
     if (parent != null) parent.requestDisallowInterceptTouchEvent(true);
     rows.lifted(row);
     return true;
