@@ -37,6 +37,26 @@ public final class PaperDeleteCaptureTest {
   };
 
   @Test
+  public void aRowHalfScrolledOutThatShowsAHardwareBitmapIsCapturedWithItsPixels() {
+    // The common image loaders' default from API 26: the bitmap lives on the GPU, and a
+    // software canvas refuses to draw it.
+    Rows rows = new Rows(0);
+    android.widget.ImageView image = (android.widget.ImageView) ((android.view.ViewGroup) rows.row(0)).getChildAt(0);
+    image.setImageBitmap(Rows.quadrants(Rows.ROW_HEIGHT).copy(Bitmap.Config.HARDWARE, false));
+    rows.scroll.scrollTo(0, 30);
+    Rows.idle();
+    PaperDelete paperDelete = new PaperDelete(rows.glView, new SheetEffect());
+    Bitmap[] captured = new Bitmap[1];
+    paperDelete.capture(rows.row(0), picture -> captured[0] = picture);
+    Rows.idle();
+    assertNotNull("captured", captured[0]);
+    int q = Rows.ROW_HEIGHT / 4;
+    assertColour("top left, scrolled out", Rows.QUADRANTS[0], captured[0].getPixel(q, q));
+    assertColour("bottom right, on screen", Rows.QUADRANTS[3], captured[0].getPixel(3 * q, 3 * q));
+    assertColour("the row's background", Rows.ROW_GREY, captured[0].getPixel(200, 30));
+  }
+
+  @Test
   public void capturesTheRowAsDrawnAndPlacesTheSheetOverIt() {
     for (Object[] c : CASES) {
       String name = (String) c[0];

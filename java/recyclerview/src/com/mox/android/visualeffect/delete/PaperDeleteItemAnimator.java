@@ -18,8 +18,8 @@ import java.util.List;
  *
  * <p>One sheet at a time: the process has one instance of the effect, and a second sheet
  * would end the first part-way. So of the items that one change removes (a multi-select
- * delete, a batch), the first in the list's order leaves as paper and the others fade out as
- * the default animator fades them; so does a removal while another sheet is up. A row whose
+ * delete, a batch), the topmost row leaves as paper and the others fade out as the default
+ * animator fades them; so does a removal while another sheet is up. A row whose
  * sheet has already gone (thrown by {@link PaperDeleteRecyclerHelper}) leaves at once, still
  * hidden, and never shows again. With the animator duration scale at 0 every removal is the
  * default animator's, which then ends at once.
@@ -85,9 +85,8 @@ public class PaperDeleteItemAnimator extends DefaultItemAnimator {
       dispatchRemoveFinished(holder);
       return false;
     }
-    if (pending.isEmpty() && flying.isEmpty() && !paperDelete.isBusy() && paperDelete.animationsEnabled()
-        && paperDelete.canStart(row)) {
-      pending.add(holder);
+    if (flying.isEmpty() && !paperDelete.isBusy() && paperDelete.animationsEnabled() && paperDelete.canStart(row)) {
+      pending.add(holder); // which one is paper is chosen when the change runs
       return true;
     }
     return super.animateRemove(holder);
@@ -95,10 +94,18 @@ public class PaperDeleteItemAnimator extends DefaultItemAnimator {
 
   @Override
   public void runPendingAnimations() {
+    List<RecyclerView.ViewHolder> removals = new ArrayList<>(pending);
+    pending.clear(); // before the default animator's own removal, which ends any animation of its row first
+    RecyclerView.ViewHolder paper = null;
+    for (RecyclerView.ViewHolder holder : removals) {
+      if (paper == null || holder.itemView.getTop() < paper.itemView.getTop()) paper = holder;
+    }
+    for (RecyclerView.ViewHolder holder : removals) {
+      if (holder != paper) super.animateRemove(holder);
+    }
     super.runPendingAnimations();
-    List<RecyclerView.ViewHolder> starting = new ArrayList<>(pending);
-    pending.clear();
-    for (RecyclerView.ViewHolder holder : starting) {
+    if (paper != null) {
+      RecyclerView.ViewHolder holder = paper;
       final Flight flight = new Flight(holder);
       flying.add(flight);
       dispatchRemoveStarting(holder);
