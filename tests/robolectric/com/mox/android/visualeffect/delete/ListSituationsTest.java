@@ -164,14 +164,21 @@ public final class ListSituationsTest {
       NoteLists s = recycler() ? recyclerWith(a) : screen(false, false);
       SheetEffect.Sheet sheet = s.liftAndFling(2);
       View row = s.rowShowing("Note 3");
-      NoteLists.thrownAway(sheet);
-      assertEquals(name, List.of("Note 3"), s.removed);
-      NoteLists.frames(800, () -> {
+      // Every frame the window draws from now on: the removed row must not be in it.
+      List<String> shown = new java.util.ArrayList<>();
+      android.view.ViewTreeObserver.OnPreDrawListener frame = () -> {
         if (row.getParent() == s.list() && row.getVisibility() == View.VISIBLE && row.getAlpha() > 0f
             && ((android.widget.TextView) row).getText().toString().equals("Note 3")) {
-          throw new AssertionError(name + ": the removed row shows again, alpha " + row.getAlpha());
+          shown.add("alpha " + row.getAlpha());
         }
-      });
+        return true;
+      };
+      s.list().getViewTreeObserver().addOnPreDrawListener(frame);
+      NoteLists.thrownAway(sheet);
+      assertEquals(name, List.of("Note 3"), s.removed);
+      NoteLists.frames(800, () -> {});
+      s.list().getViewTreeObserver().removeOnPreDrawListener(frame);
+      assertEquals(name + ": frames that show the removed row again", List.of(), shown);
       assertNull(name, s.rowShowing("Note 3"));
       assertEquals(name + ": every row shows", List.of(), s.hiddenRows());
       assertEquals(name + ": one sheet, no second", 1, s.effect.sheets.size());
