@@ -71,9 +71,17 @@ public final class ListSituationsTest {
 
   @Test
   public void theItemDeletedIsTheItemLiftedWhateverTheListDoesDuringTheFlight() {
-    for (Object[] c : CHANGES) {
-      String name = kind + ", " + c[0];
-      NoteLists s = screen(false, false);
+    // A RecyclerView's adapter without stable ids too: its positions are followed as the list follows them.
+    for (boolean stableIds : recycler() ? new boolean[] {true, false} : new boolean[] {true}) {
+      for (Object[] c : CHANGES) theItemLiftedIsDeleted(c, stableIds);
+    }
+  }
+
+  private void theItemLiftedIsDeleted(Object[] c, boolean stableIds) {
+    {
+      String name = kind + (stableIds ? "" : " without stable ids") + ", " + c[0];
+      NoteLists s = recycler() ? new NoteLists.Recycler(new DefaultItemAnimator(), false, false, stableIds)
+                               : screen(false, false);
       s.longPress(2);
       assertEquals(name + ": lifted", 1, s.effect.sheets.size());
       // Hidden in the turn of the hand-over, before the renderer has drawn any frame.

@@ -138,7 +138,7 @@ abstract class NoteLists {
 
   void reported(int position, long id) {
     Note note = notes.get(position);
-    if (note.id != id) throw new AssertionError("the reported id " + id + " is not the id of position " + position);
+    if (id != RecyclerView.NO_ID && note.id != id) throw new AssertionError("the reported id " + id + " is not the id of position " + position);
     removed.add(note.text);
     remove(position);
   }
@@ -240,13 +240,18 @@ abstract class NoteLists {
     }
   }
 
-  /** A RecyclerView with a linear layout, its adapter with stable ids, and the helper. */
+  /** A RecyclerView with a linear layout, its adapter (with stable ids unless asked), and the helper. */
   static final class Recycler extends NoteLists {
     final RecyclerView list;
     final PaperDeleteRecyclerHelper helper;
     private final RecyclerView.Adapter<RecyclerView.ViewHolder> adapter;
 
     Recycler(RecyclerView.ItemAnimator animator, boolean clickable, boolean ownLongPress) {
+      this(animator, clickable, ownLongPress, true);
+    }
+
+    /** @param stableIds whether the adapter has stable ids; without, the helper follows positions */
+    Recycler(RecyclerView.ItemAnimator animator, boolean clickable, boolean ownLongPress, boolean stableIds) {
       this.clickableRows = clickable;
       this.ownLongPress = ownLongPress;
       list = new RecyclerView(activity);
@@ -274,7 +279,7 @@ abstract class NoteLists {
           return notes.get(position).id;
         }
       };
-      adapter.setHasStableIds(true);
+      adapter.setHasStableIds(stableIds);
       list.setAdapter(adapter);
       list.setItemAnimator(animator);
       helper = new PaperDeleteRecyclerHelper(paperDelete, this::reported);
