@@ -156,3 +156,14 @@ add_test(NAME readme_snippets_framework
           -jar ${DV_JUNIT_JAR} --disable-banner --details=tree --fail-if-no-tests
           --class-path ${DV_JUNIT_TESTS_JAR} --select-class com.mox.android.visualeffect.guide.ReadmeSnippetTest)
 set_tests_properties(readme_snippets_framework PROPERTIES TIMEOUT 600)
+
+# The lists guide's snippets (docs/lists.md), whose frames are in tests/guide/lists/framework,
+# compiled against the current level's framework, the app sources with their RecyclerView set
+# and androidx's jars.
+add_test(NAME lists_guide_snippets
+  COMMAND ${current_jdk_bin}/java -Ddv.readme=${PROJECT_SOURCE_DIR}/docs/lists.md
+          -Ddv.snippets=${CMAKE_CURRENT_SOURCE_DIR}/guide/lists -Ddv.snippet.framework=true
+          -Ddv.snippet.classpath=${DV_CURRENT_JAR}:${robo_dir}/app:${robo_classpath}
+          -jar ${DV_JUNIT_JAR} --disable-banner --details=tree --fail-if-no-tests
+          --class-path ${DV_JUNIT_TESTS_JAR} --select-class com.mox.android.visualeffect.guide.ReadmeSnippetTest)
+set_tests_properties(lists_guide_snippets PROPERTIES TIMEOUT 600)
