@@ -28,7 +28,7 @@ import java.util.Set;
 /**
  * Deletes a {@link View} with the paper effect in one call: it captures the view as it is on
  * screen, lays the sheet over it in the {@link GLSurfaceView} of a {@link PaperDeleteRenderer},
- * hides the view once the sheet covers it, and at the end calls the app's completion (which
+ * hides the view as the sheet is handed over, and at the end calls the app's completion (which
  * removes the item) or shows the view again.
  *
  * <pre>{@code
