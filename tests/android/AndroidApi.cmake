@@ -106,13 +106,14 @@ add_test(NAME android_stand_ins_check_fixture
                  ${CMAKE_CURRENT_BINARY_DIR}/stand-ins-fixture
                  ${Java_JAVA_EXECUTABLE} -cp ${DV_API_CHECK_JAR} StandInCheck @JAR@ ${DV_CURRENT_JAR})
 
-# The View side under Robolectric: the app sources as they ship, and the tests, compiled
+# The View side under Robolectric: the app sources as they ship (with the RecyclerView set and
+# the sample app), and the tests, compiled
 # against the current level's framework jar, run in Robolectric's Android 14 with its native
 # graphics (real drawing into bitmaps), offline from the jars fetched above.
 set(robo_dir ${CMAKE_CURRENT_BINARY_DIR}/robolectric-classes)
 file(GLOB_RECURSE DV_ROBOLECTRIC_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/robolectric/*.java)
 set(DV_APP_ONLY_SOURCES ${DV_APP_SOURCES})
-list(FILTER DV_APP_ONLY_SOURCES INCLUDE REGEX "/java/(app|recyclerview)/src/")
+list(FILTER DV_APP_ONLY_SOURCES INCLUDE REGEX "/java/(app|recyclerview|sample)/src/")
 # The R classes that the Android archives' classes name, as an app's build writes them.
 file(GLOB DV_AARS ${DV_API_DIR}/robolectric/*.aar)
 add_custom_command(OUTPUT ${robo_dir}/stamp
