@@ -233,10 +233,9 @@ public final class ListSituationsTest {
 
   @Test
   public void withAnimationsOffADeleteCompletesWithoutThePaper() {
-    assumeTrue("the row's accessibility action is RecyclerView's", recycler());
     Settings.Global.putFloat(org.robolectric.RuntimeEnvironment.getApplication().getContentResolver(),
         Settings.Global.ANIMATOR_DURATION_SCALE, 0f);
-    NoteLists.Recycler s = (NoteLists.Recycler) screen(false, false);
+    NoteLists s = screen(false, false);
     s.longPress(2);
     s.up(150f, NoteLists.rowY(2), 10);
     assertTrue("no gesture lifts paper", s.effect.sheets.isEmpty());
@@ -252,11 +251,10 @@ public final class ListSituationsTest {
   @Test
   @SuppressWarnings("deprecation") // TYPE_ANNOUNCEMENT: deprecated at API 36, what announceForAccessibility sends
   public void theAccessibilityActionDeletesAndTalkBackHearsIt() {
-    assumeTrue("the row's accessibility action is RecyclerView's", recycler());
     AccessibilityManager manager = (AccessibilityManager) org.robolectric.RuntimeEnvironment.getApplication()
         .getSystemService(android.content.Context.ACCESSIBILITY_SERVICE);
     shadowOf(manager).setEnabled(true);
-    NoteLists.Recycler s = (NoteLists.Recycler) screen(false, false);
+    NoteLists s = screen(false, false);
     s.paperDelete.setAnnouncement("Note deleted");
     assertTrue(performDelete(s.rowShowing("Note 3")));
     NoteLists.idle();

@@ -1,14 +1,21 @@
 package com.mox.android.visualeffect.delete;
 
+import android.os.Build;
+import android.os.Bundle;
 import android.os.SystemClock;
 import android.util.Log;
 import android.view.MotionEvent;
 import android.view.View;
 import android.view.ViewConfiguration;
 import android.view.ViewGroup;
+import android.view.ViewTreeObserver;
+import android.view.accessibility.AccessibilityEvent;
+import android.view.accessibility.AccessibilityNodeInfo;
+import android.view.accessibility.AccessibilityNodeProvider;
 import android.widget.AbsListView;
 import android.widget.AdapterView;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
+import java.util.WeakHashMap;
 
 /**
  * Lets the user crumple a row of a list by hand: a long press on a row (or a horizontal swipe,
@@ -36,6 +43,11 @@ import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
  * listener, the list's item long-click listener or its multi-select mode); there, lift from the
  * app's own listener with {@link #lift}. The sheet follows the finger that lifted it: other
  * fingers neither move nor end it. Call every method on the UI thread.
+ *
+ * <p>Accessibility. From API 29, each row of an {@link AbsListView} offers an accessibility
+ * action ("Delete" unless set) that deletes its item with the paper, as the gesture does; the
+ * list's own actions on the row stay. Below API 29 a row's existing delegate (the list's own)
+ * cannot be read to keep it, so no action is added there.
  *
  * <p>Thresholds, in pixels of the list: the touch slop, the least fling velocity and the
  * long-press time are the platform's {@link ViewConfiguration} values; a full crumple takes a
@@ -75,6 +87,16 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   private boolean liftOnLongPress = true;
   private boolean liftOnSwipe = true;
   private int dragHandleId = View.NO_ID;
+  private CharSequence actionLabel = "Delete";
+  private final int actionId = View.generateViewId();
+  private final WeakHashMap<View, DeleteAction> actions = new WeakHashMap<>();
+  private final ViewTreeObserver.OnPreDrawListener rowsDrawn = new ViewTreeObserver.OnPreDrawListener() {
+    @Override
+    public boolean onPreDraw() {
+      addActions();
+      return true;
+    }
+  };
 
   /**
    * @param paperDelete lifts, crumples and throws the rows
@@ -104,6 +126,10 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
     rowGesture.liftOnLongPress = liftOnLongPress;
     rowGesture.liftOnSwipe = liftOnSwipe;
     rowGesture.dragHandleId = dragHandleId;
+    if (list instanceof AbsListView && Build.VERSION.SDK_INT >= 29) {
+      list.getViewTreeObserver().addOnPreDrawListener(rowsDrawn);
+      addActions();
+    }
     if (list.getParent() instanceof PaperDeleteListLayout) {
       intercepted = true;
       ((PaperDeleteListLayout) list.getParent()).setTouchHelper(this);
@@ -161,6 +187,123 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   public void setDragHandle(int viewId) {
     dragHandleId = viewId;
     if (rowGesture != null) rowGesture.dragHandleId = viewId;
+  }
+
+  /** The label of each row's accessibility action that deletes its item; "Delete" unless set. */
+  public void setAccessibilityActionLabel(CharSequence label) {
+    if (label == null || label.length() == 0) throw new IllegalArgumentException("label must not be empty");
+    actionLabel = label;
+  }
+
+  /** Gives each row of the list, once, the action that deletes its item. */
+  private void addActions() {
+    if (Build.VERSION.SDK_INT < 29) return;
+    for (int i = 0; i < list.getChildCount(); i++) {
+      View row = list.getChildAt(i);
+      if (actions.containsKey(row)) continue;
+      DeleteAction action = new DeleteAction(Api29.delegateOf(row));
+      actions.put(row, action);
+      row.setAccessibilityDelegate(action);
+    }
+  }
+
+  /** Deletes the row's item with the paper, as a fling does, and reports it at the end. */
+  private boolean deleteRow(View row) {
+    if (row.getParent() != list || !paperDelete.canStart(row)) return false;
+    final PaperDelete.Place place = paperDelete.placeOf(row);
+    paperDelete.delete(row, place, PaperDelete.Kind.DROP, new Runnable() {
+      @Override
+      public void run() {
+        new Rows().deleted(place);
+      }
+    });
+    return true;
+  }
+
+  /** A row's delegate: the action that deletes its item, over the delegate the row had. */
+  private final class DeleteAction extends View.AccessibilityDelegate {
+    private final View.AccessibilityDelegate kept; // null for the platform's own behaviour
+
+    DeleteAction(View.AccessibilityDelegate kept) {
+      this.kept = kept;
+    }
+
+    @Override
+    public void onInitializeAccessibilityNodeInfo(View host, AccessibilityNodeInfo info) {
+      if (kept != null) {
+        kept.onInitializeAccessibilityNodeInfo(host, info);
+      } else {
+        super.onInitializeAccessibilityNodeInfo(host, info);
+      }
+      info.addAction(new AccessibilityNodeInfo.AccessibilityAction(actionId, actionLabel));
+    }
+
+    @Override
+    public boolean performAccessibilityAction(View host, int action, Bundle arguments) {
+      if (action == actionId) return deleteRow(host);
+      return kept != null ? kept.performAccessibilityAction(host, action, arguments)
+                          : super.performAccessibilityAction(host, action, arguments);
+    }
+
+    @Override
+    public void sendAccessibilityEvent(View host, int eventType) {
+      if (kept != null) {
+        kept.sendAccessibilityEvent(host, eventType);
+      } else {
+        super.sendAccessibilityEvent(host, eventType);
+      }
+    }
+
+    @Override
+    public void sendAccessibilityEventUnchecked(View host, AccessibilityEvent event) {
+      if (kept != null) {
+        kept.sendAccessibilityEventUnchecked(host, event);
+      } else {
+        super.sendAccessibilityEventUnchecked(host, event);
+      }
+    }
+
+    @Override
+    public boolean dispatchPopulateAccessibilityEvent(View host, AccessibilityEvent event) {
+      return kept != null ? kept.dispatchPopulateAccessibilityEvent(host, event)
+                          : super.dispatchPopulateAccessibilityEvent(host, event);
+    }
+
+    @Override
+    public void onPopulateAccessibilityEvent(View host, AccessibilityEvent event) {
+      if (kept != null) {
+        kept.onPopulateAccessibilityEvent(host, event);
+      } else {
+        super.onPopulateAccessibilityEvent(host, event);
+      }
+    }
+
+    @Override
+    public void onInitializeAccessibilityEvent(View host, AccessibilityEvent event) {
+      if (kept != null) {
+        kept.onInitializeAccessibilityEvent(host, event);
+      } else {
+        super.onInitializeAccessibilityEvent(host, event);
+      }
+    }
+
+    @Override
+    public boolean onRequestSendAccessibilityEvent(ViewGroup host, View child, AccessibilityEvent event) {
+      return kept != null ? kept.onRequestSendAccessibilityEvent(host, child, event)
+                          : super.onRequestSendAccessibilityEvent(host, child, event);
+    }
+
+    @Override
+    public AccessibilityNodeProvider getAccessibilityNodeProvider(View host) {
+      return kept != null ? kept.getAccessibilityNodeProvider(host) : super.getAccessibilityNodeProvider(host);
+    }
+  }
+
+  /** View.getAccessibilityDelegate, from API 29: called only after a check of the API level. */
+  static final class Api29 {
+    static View.AccessibilityDelegate delegateOf(View row) {
+      return row.getAccessibilityDelegate();
+    }
   }
 
   /**
