@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The Gradle module in android/ (no Android Gradle plugin runs here) against the docs and
-# the tree: its consumer keep rules are exactly the ones under the docs' "R8 and ProGuard"
-# heading, its manifest declares the docs' OpenGL ES feature, its NDK is the one the docs
-# name, every file or folder its build.gradle points at exists, and what it publishes is
-# what the tree builds: the variant it declares for publishing, the CMake project's
-# version, the annotation library the tests compile against. The docs are the README and
-# docs/*.md, read in that order as one text.
+# The Gradle modules in android/ (no Android Gradle plugin runs here) against the docs and
+# the tree: the library's consumer keep rules are exactly the ones under the docs' "R8 and
+# ProGuard" heading, its manifest declares the docs' OpenGL ES feature (wanted, not required:
+# the library has a fallback), its NDK is the one the docs name, every file or folder that a
+# build.gradle of android/ (the library's, the RecyclerView integration's, the sample app's)
+# points at exists, and what the library publishes is what the tree builds: the variant it
+# declares for publishing, the CMake project's version, the annotation library the tests
+# compile against. The docs are the README and docs/*.md, read in that order as one text.
 # Usage: check_android_module.sh <source root>
 set -euo pipefail
 src="$1"
@@ -27,7 +28,7 @@ if ! diff -u <(printf '%s\n' "$rules") "$module/consumer-rules.pro"; then
   fail "android/consumer-rules.pro differs from the docs' keep rules"
 fi
 
-feature=$(grep -ohm 1 '<uses-feature android:glEsVersion="[^"]*" android:required="true" />' "${docs[@]}" | sed -n 1p) || true
+feature=$(grep -ohm 1 '<uses-feature android:glEsVersion="[^"]*" android:required="false" />' "${docs[@]}" | sed -n 1p) || true
 [ -n "$feature" ] || fail "docs: no glEsVersion feature"
 grep -qF "$feature" "$module/AndroidManifest.xml" || fail "android/AndroidManifest.xml lacks $feature"
 
@@ -35,12 +36,20 @@ ndk=$(sed -n "s/^ *ndkVersion '\([^']*\)'.*/\1/p" "$module/build.gradle")
 [ -n "$ndk" ] || fail "android/build.gradle names no ndkVersion"
 grep -qF "\"$ndk\"" "${docs[@]}" || fail "the docs do not name the module's NDK $ndk"
 
-paths=$(grep -oE "(path|srcFile|consumerProguardFiles) '[^']+'|srcDirs = \['[^']+'\]" "$module/build.gradle" |
-  sed -E "s/.*'([^']+)'.*/\1/")
-[ -n "$paths" ] || fail "android/build.gradle names no file"
-for path in $paths; do
-  [ -e "$module/$path" ] || fail "android/build.gradle points at $path, which does not exist"
+all=""
+for gradle in "$module/build.gradle" "$module"/*/build.gradle; do
+  dir=$(dirname "$gradle")
+  name=${gradle#"$src/"}
+  paths=$(grep -oE "(path|srcFile|consumerProguardFiles) '[^']+'|srcDirs = \['[^']+'\]" "$gradle" |
+    sed -E "s/.*'([^']+)'.*/\1/")
+  [ -n "$paths" ] || fail "$name names no file"
+  for path in $paths; do
+    [ -e "$dir/$path" ] || fail "$name points at $path, which does not exist"
+    all="$all $path"
+  done
 done
+grep -q "include ':recyclerview', ':sample'" "$module/settings.gradle" ||
+  fail "android/settings.gradle does not include the RecyclerView module and the sample"
 
 gradle="$module/build.gradle"
 grep -q "^ *id 'maven-publish'" "$gradle" || fail "android/build.gradle does not apply maven-publish"
@@ -61,6 +70,6 @@ abis=$(sed -n "s/^ *abiFilters \(.*\)/\1/p" "$gradle" | tr -d "',")
 [ "$(echo $abis)" = "arm64-v8a armeabi-v7a x86_64" ] ||
   fail "android/build.gradle builds for '$abis', not arm64-v8a, armeabi-v7a and x86_64"
 
-[ "$status" -eq 0 ] && echo "android/ agrees with the docs and the tree; its paths: $(echo $paths);" \
+[ "$status" -eq 0 ] && echo "android/ agrees with the docs and the tree; its paths:$all;" \
   "it publishes $variant $version for $(echo $abis)"
 exit "$status"

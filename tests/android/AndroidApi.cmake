@@ -22,10 +22,11 @@ if(NOT "${fetched_hash}" STREQUAL "${pom_hash}")
   if(NOT mvn_result EQUAL 0)
     message(FATAL_ERROR "Maven could not fetch the artifacts of ${DV_API_POM} (status ${mvn_result})")
   endif()
-  # Robolectric needs the classes of two AndroidX test libraries that come as Android archives.
+  # Robolectric needs the classes of two AndroidX test libraries that come as Android archives,
+  # and RecyclerView is one, as are several of the libraries it needs.
   file(GLOB aars ${DV_API_DIR}/robolectric/*.aar)
   foreach(aar ${aars})
-    get_filename_component(name ${aar} NAME_WE)
+    get_filename_component(name ${aar} NAME_WLE)
     file(ARCHIVE_EXTRACT INPUT ${aar} DESTINATION ${DV_API_DIR}/aar/${name} PATTERNS classes.jar)
     file(RENAME ${DV_API_DIR}/aar/${name}/classes.jar ${DV_API_DIR}/robolectric/${name}.jar)
   endforeach()
@@ -62,16 +63,38 @@ else()
   set(DV_CURRENT_LEVEL 34)
 endif()
 
-# Every source an app takes (java/app/src) and the sample app.
+# Every source an app takes (java/app/src, and java/recyclerview/src for apps with androidx's
+# RecyclerView) and the sample app, which lists its notes in a RecyclerView.
 file(GLOB_RECURSE DV_APP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/java/app/src/*.java
+                                                   ${PROJECT_SOURCE_DIR}/java/recyclerview/src/*.java
                                                    ${PROJECT_SOURCE_DIR}/java/sample/src/*.java)
+# androidx's jars, RecyclerView's among them, fetched with Robolectric's.
+string(REPLACE ";" ":" robo_classpath "${DV_ROBOLECTRIC_JARS}")
+# Of those, androidx's alone (the classes of its archives and the jars they need): what an app
+# with the RecyclerView set compiles and ships beside the app sources.
+file(GLOB androidx_aars ${DV_API_DIR}/robolectric/*.aar)
+set(DV_ANDROIDX_JARS "")
+foreach(aar ${androidx_aars})
+  string(REGEX REPLACE "\\.aar$" ".jar" jar "${aar}")
+  list(APPEND DV_ANDROIDX_JARS ${jar})
+endforeach()
+# (Its annotations are the newer ones of the app sources' own classpath.)
+file(GLOB androidx_plain_jars ${DV_API_DIR}/robolectric/collection-*.jar
+     ${DV_API_DIR}/robolectric/lifecycle-common-*.jar ${DV_API_DIR}/robolectric/core-common-*.jar)
+list(APPEND DV_ANDROIDX_JARS ${androidx_plain_jars})
+string(REPLACE ";" ":" androidx_classpath "${DV_ANDROIDX_JARS}")
 set(api_classes ${CMAKE_CURRENT_BINARY_DIR}/android-api-classes)
 # A fresh folder each run, so that the class of a removed source is not checked.
 add_test(NAME android_api_current
          COMMAND sh -c "rm -rf \"$1\" && shift && exec \"$@\"" sh ${api_classes}
-                 ${DV_CURRENT_JAVAC} --release 8 -Xlint:all,-options,-classfile -Werror -cp ${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH}
-                 -d ${api_classes} ${DV_APP_SOURCES})
+                 ${DV_CURRENT_JAVAC} --release 8 -Xlint:all,-options,-classfile -Werror
+                 -cp ${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH}:${robo_classpath} -d ${api_classes} ${DV_APP_SOURCES})
 set_tests_properties(android_api_current PROPERTIES LABELS "android-api-${DV_CURRENT_LEVEL}")
+
+# The R classes that the Android archives' classes name, written as an app's build writes them.
+add_jar(dv_aar_resources SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/android/AarResources.java
+        OUTPUT_NAME aar-resources)
+get_target_property(DV_AAR_RESOURCES_JAR dv_aar_resources JAR_FILE)
 
 # The host's stand-ins of Android classes against the platform's own: every public method and
 # field of each is the framework's, with the same descriptor (host-only ones are named host...).
@@ -87,21 +110,26 @@ add_test(NAME android_stand_ins_check_fixture
                  ${CMAKE_CURRENT_BINARY_DIR}/stand-ins-fixture
                  ${Java_JAVA_EXECUTABLE} -cp ${DV_STAND_IN_CHECK_JAR} StandInCheck @JAR@ ${DV_CURRENT_JAR})
 
-# The View side under Robolectric: the app sources as they ship, and the tests, compiled
+# The View side under Robolectric: the app sources as they ship (with the RecyclerView set and
+# the sample app), and the tests, compiled
 # against the current level's framework jar, run in Robolectric's Android 14 with its native
 # graphics (real drawing into bitmaps), offline from the jars fetched above.
 set(robo_dir ${CMAKE_CURRENT_BINARY_DIR}/robolectric-classes)
 file(GLOB_RECURSE DV_ROBOLECTRIC_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/robolectric/*.java)
 set(DV_APP_ONLY_SOURCES ${DV_APP_SOURCES})
-list(FILTER DV_APP_ONLY_SOURCES INCLUDE REGEX "/java/app/src/")
-string(REPLACE ";" ":" robo_classpath "${DV_ROBOLECTRIC_JARS}")
+list(FILTER DV_APP_ONLY_SOURCES INCLUDE REGEX "/java/(app|recyclerview|sample)/src/")
+# The R classes that the Android archives' classes name, as an app's build writes them.
+file(GLOB DV_AARS ${DV_API_DIR}/robolectric/*.aar)
 add_custom_command(OUTPUT ${robo_dir}/stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${robo_dir}
-  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH} -d ${robo_dir}/app ${DV_APP_ONLY_SOURCES}
+  COMMAND ${Java_JAVA_EXECUTABLE} -cp ${DV_AAR_RESOURCES_JAR} AarResources ${robo_dir}/r ${DV_AARS}
+  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -d ${robo_dir}/app @${robo_dir}/r/sources.txt
+  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH}:${robo_classpath}
+          -d ${robo_dir}/app ${DV_APP_ONLY_SOURCES}
   COMMAND ${DV_CURRENT_JAVAC} --release 17 -Xlint:all,-options,-classfile,-processing -Werror
           -cp ${DV_CURRENT_JAR}:${robo_classpath}:${robo_dir}/app -d ${robo_dir}/tests ${DV_ROBOLECTRIC_TESTS}
   COMMAND ${CMAKE_COMMAND} -E touch ${robo_dir}/stamp
-  DEPENDS ${DV_APP_ONLY_SOURCES} ${DV_ROBOLECTRIC_TESTS}
+  DEPENDS ${DV_APP_ONLY_SOURCES} ${DV_ROBOLECTRIC_TESTS} dv_aar_resources
   COMMENT "Compiling the app sources and their Robolectric tests against API ${DV_CURRENT_LEVEL}")
 add_custom_target(dv_robolectric_tests ALL DEPENDS ${robo_dir}/stamp)
 set(robo_test_classes "")
@@ -124,14 +152,16 @@ add_test(NAME java_robolectric
 set_tests_properties(java_robolectric PROPERTIES TIMEOUT 600)
 
 # The snippets of the README and docs/ whose frames are in tests/readme/framework, compiled against the
-# current level's framework and all of the app sources, by the JDK whose javac reads that jar.
+# current level's framework, all of the app sources with their RecyclerView set and androidx's jars,
+# by the JDK whose javac reads that jar.
 get_filename_component(current_jdk_bin ${DV_CURRENT_JAVAC} DIRECTORY)
 add_test(NAME readme_snippets_framework
   COMMAND ${current_jdk_bin}/java -Ddv.markdown=${PROJECT_SOURCE_DIR}/README.md:${PROJECT_SOURCE_DIR}/docs
           -Ddv.snippets=${CMAKE_CURRENT_SOURCE_DIR}/readme -Ddv.snippet.framework=true
-          -Ddv.snippet.classpath=${DV_CURRENT_JAR}:${robo_dir}/app
+          -Ddv.snippet.classpath=${DV_CURRENT_JAR}:${robo_dir}/app:${robo_classpath}
           -jar ${DV_JUNIT_JAR} --disable-banner --details=tree --fail-if-no-tests
           --class-path ${DV_JUNIT_TESTS_JAR} --select-class com.mox.android.visualeffect.guide.ReadmeSnippetTest)
 set_tests_properties(readme_snippets_framework PROPERTIES TIMEOUT 600)
+
 
 include(${CMAKE_CURRENT_LIST_DIR}/BuildTools.cmake)

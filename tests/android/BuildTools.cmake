@@ -15,7 +15,7 @@ string(REPLACE ";" ":" lint_classpath "${lint_jars}")
 file(GLOB asm_jars ${tools_dir}/lint/asm-[0-9]*.jar ${tools_dir}/lint/asm-tree-[0-9]*.jar)
 
 set(classpath_args "")
-foreach(jar ${DV_ANNOTATION_JARS})
+foreach(jar ${DV_ANNOTATION_JARS} ${DV_ANDROIDX_JARS})
   list(APPEND classpath_args --classpath ${jar})
 endforeach()
 
@@ -36,17 +36,18 @@ set(app_jar ${tools_dir}/app.jar)
 set(framework_api ${tools_dir}/framework-api.jar)
 add_custom_command(OUTPUT ${app_jar}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${app_classes}
-  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH} -d ${app_classes}
-          ${DV_APP_SOURCES}
+  COMMAND ${DV_CURRENT_JAVAC} --release 8 -nowarn -cp ${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH}:${androidx_classpath}
+          -d ${app_classes} ${DV_APP_SOURCES}
   COMMAND ${Java_JAR_EXECUTABLE} cf ${app_jar} -C ${app_classes} .
   DEPENDS ${DV_APP_SOURCES}
   COMMENT "Compiling the sample app with the app sources against API ${DV_CURRENT_LEVEL}")
-# The framework as far as the app reaches it, its API alone: what R8 and Lint need of it.
+# The framework as far as the app and the androidx classes it ships reach it, its API alone:
+# what R8 and Lint need of it.
 add_custom_command(OUTPUT ${framework_api}
   COMMAND ${Java_JAVA_EXECUTABLE} -cp ${tool_checks_jar}:${asm_classpath} FrameworkStubs ${DV_CURRENT_JAR}
-          ${framework_api} ${app_jar}
+          ${framework_api} ${app_jar} ${DV_ANDROIDX_JARS}
   DEPENDS ${app_jar} dv_build_tool_checks ${tool_checks_jar}
-  COMMENT "The framework API that the sample app reaches")
+  COMMENT "The framework API that the sample app and androidx's classes reach")
 set(api_database ${tools_dir}/api-versions.xml)
 add_custom_command(OUTPUT ${api_database}
   COMMAND ${Java_JAVA_EXECUTABLE} -cp ${tool_checks_jar}:${asm_classpath} ApiDatabase 21 ${DV_API21_JAR}
@@ -104,7 +105,7 @@ function(dv_lint_project file sources classes)
   if(classes)
     string(APPEND text "    <classes dir=\"${classes}\"/>\n")
   endif()
-  foreach(jar ${DV_ANNOTATION_JARS} ${framework_api})
+  foreach(jar ${DV_ANNOTATION_JARS} ${DV_ANDROIDX_JARS} ${framework_api})
     string(APPEND text "    <classpath jar=\"${jar}\"/>\n")
   endforeach()
   string(APPEND text "  </module>\n</project>\n")

@@ -11,7 +11,7 @@ fun nullCallers(surface: GLSurfaceView, renderer: PaperDeleteRenderer, row: View
     val paperDelete = PaperDelete(surface, renderer)
     paperDelete.delete(null, PaperDelete.Kind.SLIDE) {} // error: null cannot be a value of a non-null type 'View'.
     paperDelete.delete(row, null) {} // error: null cannot be a value of a non-null type 'PaperDelete.Kind'.
-    PaperDeleteTouchHelper(paperDelete) {}.attachToList(null) // error: null cannot be a value of a non-null type 'ViewGroup'.
+    PaperDeleteTouchHelper(paperDelete) { _, _ -> }.attachToList(null) // error: null cannot be a value of a non-null type 'ViewGroup'.
     renderer.setPaper(null, null) // error: null cannot be a value of a non-null type 'Bitmap'.
     PaperDeleteRenderer.isSupported(null) // error: null cannot be a value of a non-null type 'Context'.
 }

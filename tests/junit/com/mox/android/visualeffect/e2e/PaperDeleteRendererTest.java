@@ -228,6 +228,67 @@ class PaperDeleteRendererTest {
     assertEquals(List.of("shown", "deleted"), events());
   }
 
+  @Test
+  void theSheetsFirstFrameLiesOverTheItemUnmovedAndItMovesBeforeTheSheetShownEvent() {
+    // PaperDelete hides the row in the turn that hands the sheet over: the renderer's first
+    // frame must then draw the sheet where the row was (no gap, no jump), and the library's
+    // event 1 comes too late to hide the row by (the sheet has moved on: a ghost).
+    handOverPictures(Fixtures.solid(8, 4, Bitmap.Config.ARGB_8888, RED));
+    onUi(() -> renderer.startNormalDelete(ITEM, 1, 0.5f));
+    float[] first = redCentre(drawFrames(1));
+    assertTrue(first != null, "the sheet is drawn on the first frame after the start");
+    float itemX = 32f; // the centre of ITEM: x 16..48, y 36..60
+    float itemY = 48f;
+    assertEquals(itemX, first[0], 0.5f, "first frame: over the item");
+    assertEquals(itemY, first[1], 0.5f, "first frame: over the item");
+    List<byte[]> frames = playUntil("shown");
+    float[] shown = redCentre(frames.get(frames.size() - 1));
+    float moved = (float) Math.hypot(shown[0] - first[0], shown[1] - first[1]);
+    assertTrue(moved > 1f, "by event 1 the sheet has moved on: " + moved + " px");
+  }
+
+  static Stream<Arguments> appRenderModes() {
+    // The event in whose callback the app sets a mode of its own, and the mode it sets.
+    return Stream.of(Arguments.of("shown", GLSurfaceView.RENDERMODE_WHEN_DIRTY),
+        Arguments.of("deleted", GLSurfaceView.RENDERMODE_CONTINUOUSLY));
+  }
+
+  @ParameterizedTest(name = "{1} set on {0}")
+  @MethodSource("appRenderModes")
+  void aRenderModeTheAppSetsInItsListenerNeitherFreezesNorOutlivesADelete(String event, int appMode) {
+    handOverPictures(Fixtures.solid(8, 4, Bitmap.Config.ARGB_8888, RED));
+    PaperDeleteListener app = new PaperDeleteListener() {
+      private void heard(String what) {
+        hear(what);
+        if (what.equals(event)) view.setRenderMode(appMode);
+      }
+
+      @Override
+      public void onSheetShown() {
+        heard("shown");
+      }
+
+      @Override
+      public void onDeleted() {
+        heard("deleted");
+      }
+
+      @Override
+      public void onCrumpleStopped() {
+        heard("stopped");
+      }
+
+      @Override
+      public void onRestoredOrThrown() {
+        heard("restored or thrown");
+      }
+    };
+    onUi(() -> renderer.startNormalDelete(ITEM, 1, 0.3f, app));
+    playUntil("deleted");
+    assertEquals(List.of("shown", "deleted"), events());
+    assertEquals(GLSurfaceView.RENDERMODE_WHEN_DIRTY, view.getRenderMode(), "when dirty once the delete is over");
+  }
+
   static Stream<Arguments> oversized() {
     return Stream.of(Arguments.of("wide", 1, 0), Arguments.of("tall", 0, 1));
   }

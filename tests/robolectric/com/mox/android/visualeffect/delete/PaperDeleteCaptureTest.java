@@ -5,6 +5,7 @@ import static org.junit.Assert.assertNotNull;
 import static org.junit.Assert.assertTrue;
 
 import android.graphics.Bitmap;
+import android.graphics.Canvas;
 import android.graphics.Color;
 import android.view.PixelCopy;
 import android.view.View;
@@ -35,6 +36,26 @@ public final class PaperDeleteCaptureTest {
       {"row half scrolled out", 0, 30, 5f, 0f, false, true},
       {"transparent row half scrolled out", 0, 30, 5f, 0f, true, true},
   };
+
+  @Test
+  public void aRowHalfScrolledOutThatShowsAHardwareBitmapIsCapturedWithItsPixels() {
+    // The common image loaders' default from API 26: the bitmap lives on the GPU, and a
+    // software canvas refuses to draw it.
+    Rows rows = new Rows(0);
+    android.widget.ImageView image = (android.widget.ImageView) ((android.view.ViewGroup) rows.row(0)).getChildAt(0);
+    image.setImageDrawable(new HardwareBitmapDrawable(Rows.quadrants(Rows.ROW_HEIGHT)));
+    rows.scroll.scrollTo(0, 30);
+    Rows.idle();
+    PaperDelete paperDelete = new PaperDelete(rows.glView, new SheetEffect());
+    Bitmap[] captured = new Bitmap[1];
+    paperDelete.capture(rows.row(0), picture -> captured[0] = picture);
+    Rows.idle();
+    assertNotNull("captured", captured[0]);
+    int q = Rows.ROW_HEIGHT / 4;
+    assertColour("top left, scrolled out", Rows.QUADRANTS[0], captured[0].getPixel(q, q));
+    assertColour("bottom right, on screen", Rows.QUADRANTS[3], captured[0].getPixel(3 * q, 3 * q));
+    assertColour("the row's background", Rows.ROW_GREY, captured[0].getPixel(200, 30));
+  }
 
   @Test
   public void capturesTheRowAsDrawnAndPlacesTheSheetOverIt() {
@@ -121,6 +142,41 @@ public final class PaperDeleteCaptureTest {
     renderer.release();
     Rows.idle();
     assertEquals(1, completions[0]);
+  }
+
+  /**
+   * A bitmap drawn as a hardware bitmap is drawn: Robolectric's bitmaps are all in memory (its
+   * HARDWARE copy is an ARGB_8888 bitmap), so this drawable keeps the platform's rule itself. A
+   * software canvas over a bitmap (a plain {@link Canvas}) refuses it with the platform's error;
+   * the window's hardware canvas draws it, and a {@link android.graphics.Picture}'s recording
+   * canvas records it for the hardware renderer.
+   */
+  private static final class HardwareBitmapDrawable extends android.graphics.drawable.Drawable {
+    private final Bitmap bitmap;
+
+    HardwareBitmapDrawable(Bitmap bitmap) {
+      this.bitmap = bitmap;
+    }
+
+    @Override
+    public void draw(Canvas canvas) {
+      if (!canvas.isHardwareAccelerated() && canvas.getClass() == Canvas.class) {
+        throw new IllegalArgumentException("Software rendering doesn't support hardware bitmaps");
+      }
+      canvas.drawBitmap(bitmap, null, getBounds(), null);
+    }
+
+    @Override
+    public void setAlpha(int alpha) {}
+
+    @Override
+    public void setColorFilter(android.graphics.ColorFilter filter) {}
+
+    @Override
+    @SuppressWarnings("deprecation") // getOpacity: deprecated at API 29, still abstract
+    public int getOpacity() {
+      return android.graphics.PixelFormat.OPAQUE;
+    }
   }
 
   private static Bitmap window(Rows rows) {

@@ -33,7 +33,7 @@ public final class PaperDeleteTouchHelperTest {
   private Rows rows;
   private SheetEffect effect;
   private PaperDeleteTouchHelper helper;
-  private final List<View> deleted = new ArrayList<>();
+  private final List<Integer> deleted = new ArrayList<>(); // the positions reported
   private long downTime;
   private long now;
 
@@ -41,7 +41,7 @@ public final class PaperDeleteTouchHelperTest {
   public void setUp() {
     rows = new Rows(2);
     effect = new SheetEffect();
-    helper = new PaperDeleteTouchHelper(new PaperDelete(rows.glView, effect), deleted::add);
+    helper = new PaperDeleteTouchHelper(new PaperDelete(rows.glView, effect), (position, id) -> deleted.add(position));
     helper.attachToList(rows.list);
     helper.setFullCrumpleDistance(FULL);
   }
@@ -88,7 +88,7 @@ public final class PaperDeleteTouchHelperTest {
     sheet.listener.onRestoredOrThrown(); // the ball left the view
     idle();
     assertEquals("deleted once", 1, deleted.size());
-    assertEquals(row, deleted.get(0));
+    assertEquals("the row's place in the list", 2, (int) deleted.get(0));
     assertEquals("the row's view is shown again, for the list to reuse", View.VISIBLE, row.getVisibility());
     assertEquals("a thrown sheet is not dismissed", 0, sheet.dismissed);
     sheet.listener.onRestoredOrThrown();
@@ -136,9 +136,7 @@ public final class PaperDeleteTouchHelperTest {
       idle();
     }
     assertEquals(3, deleted.size());
-    assertEquals(rows.row(1), deleted.get(0));
-    assertEquals(rows.row(3), deleted.get(1));
-    assertEquals(rows.row(1), deleted.get(2));
+    assertEquals(List.of(1, 3, 1), deleted);
   }
 
   @Test

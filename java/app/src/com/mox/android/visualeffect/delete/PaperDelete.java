@@ -6,16 +6,20 @@ import android.content.ContextWrapper;
 import android.graphics.Bitmap;
 import android.graphics.Canvas;
 import android.graphics.Color;
+import android.graphics.Picture;
 import android.graphics.PorterDuff;
 import android.graphics.Rect;
 import android.opengl.GLSurfaceView;
 import android.os.Build;
 import android.os.Handler;
 import android.os.Looper;
+import android.provider.Settings;
 import android.util.Log;
 import android.view.PixelCopy;
 import android.view.View;
+import android.view.ViewParent;
 import android.view.Window;
+import android.widget.AbsListView;
 import androidx.annotation.NonNull;
 import androidx.annotation.Nullable;
 import androidx.annotation.RequiresApi;
@@ -27,7 +31,7 @@ import java.util.Set;
 /**
  * Deletes a {@link View} with the paper effect in one call: it captures the view as it is on
  * screen, lays the sheet over it in the {@link GLSurfaceView} of a {@link PaperDeleteRenderer},
- * hides the view once the sheet covers it, and at the end calls the app's completion (which
+ * hides the view as the sheet is handed over, and at the end calls the app's completion (which
  * removes the item) or shows the view again.
  *
  * <pre>{@code
@@ -39,13 +43,26 @@ import java.util.Set;
  * every method on the UI thread. The completion and the row's visibility are handled on the UI
  * thread whatever executor the renderer's listener runs on.
  *
- * <p>The row. It is hidden ({@link View#INVISIBLE}) when the renderer reports the sheet shown,
- * and its own visibility is given back at the end in every case: after the completion (so a
+ * <p>The row. It is hidden ({@link View#INVISIBLE}) in the turn that hands the sheet to the
+ * renderer: the renderer's next frame draws the sheet where the row was, not yet moved, and the
+ * window's next frame no longer shows the row, so the two are never both seen and never both
+ * gone. Its own visibility is given back at the end in every case: after the completion (so a
  * list that reuses the view for another item shows it), or at once when the delete is called
  * off (a restore, another start on the renderer that ends this one part-way, or
  * {@link PaperDeleteRenderer#release()} while the sheet is not yet heading away), when the flat
  * sheet is taken off as well. A delete that the renderer ends while the sheet is heading away
  * completes: the item is removed.
+ *
+ * <p>A row of an {@link AbsListView} ({@code ListView}, {@code GridView}) is an item's place,
+ * not a view of its own: the list may rebind the view to another item while the sheet flies.
+ * The item is hidden instead, in whichever row shows it before each draw (found by the
+ * adapter's stable id, or by its position where the adapter has none), and a row rebound to
+ * another item shows again.
+ *
+ * <p>Accessibility. With the system's animator duration scale at 0 ("Remove animations") no
+ * paper is drawn: the completion runs at once. Otherwise a normal delete's time is multiplied by
+ * the scale (the throws and crumples run on the library's own clock, which the scale does not
+ * reach). Each completion is announced to accessibility services ({@link #setAnnouncement}).
  */
 public final class PaperDelete {
   private static final String TAG = "PaperDelete";
@@ -117,8 +134,10 @@ public final class PaperDelete {
   private final DeleteEffect effect;
   private final Handler main = new Handler(Looper.getMainLooper());
   private final Set<View> deleting = new HashSet<>();
+  private final Set<View> hidden = new HashSet<>(); // the rows that the places hide now
   private int paperColor = Color.WHITE;
   private Gesture gesture = Gesture.DEFAULT;
+  private CharSequence announcement = "Deleted";
 
   /**
    * @param surface the GL view whose renderer draws the sheets, over the views to delete
@@ -145,6 +164,28 @@ public final class PaperDelete {
     paperColor = color | 0xff000000;
   }
 
+  /**
+   * What accessibility services (TalkBack) hear when an item has been deleted; "Deleted" unless
+   * set (give your app's own, translated text); null for nothing.
+   */
+  public void setAnnouncement(CharSequence text) {
+    announcement = text;
+  }
+
+  /**
+   * Whether the system lets animations run: false with the animator duration scale at 0
+   * ("Remove animations"), where a delete completes at once without the paper.
+   */
+  public boolean animationsEnabled() {
+    return durationScale() > 0f;
+  }
+
+  private float durationScale() {
+    float scale = Settings.Global.getFloat(surface.getContext().getContentResolver(),
+        Settings.Global.ANIMATOR_DURATION_SCALE, 1f);
+    return scale >= 0f && scale < Float.MAX_VALUE ? scale : 1f;
+  }
+
   /** How the drop and the throws crumple and fly; {@link Gesture#DEFAULT} unless set. */
   public void setGesture(@NonNull Gesture gesture) {
     if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
@@ -162,22 +203,50 @@ public final class PaperDelete {
    * @throws IllegalArgumentException for a null row or kind, or a row without a size
    */
   public void delete(@NonNull final View row, @NonNull final Kind kind, @Nullable final Runnable onDeleted) {
+    delete(row, placeOf(row), kind, onDeleted);
+  }
+
+  /** {@link #delete(View, Kind, Runnable)} with the place that hides the row's item. */
+  void delete(final View row, Place place, final Kind kind, final Runnable onDeleted) {
     if (kind == null) throw new IllegalArgumentException("kind must not be null");
-    begin(row, 1f, onDeleted, null, new Starter() {
+    final float scale = durationScale();
+    if (scale <= 0f) {
+      checkRow(row);
+      if (!deleting.add(row)) return;
+      // No paper: the item goes at once, as the platform's own animations do with the scale at 0.
+      new Lift(row, place, 1f, onDeleted, null).end(true);
+      return;
+    }
+    begin(row, place, 1f, onDeleted, null, new Starter() {
       @Override
       public DeleteEffect.Handle start(Item item, PaperDeleteListener listener) {
-        if (kind.mode != 0) return effect.startNormalDelete(item, kind.mode, kind.seconds, listener);
+        if (kind.mode != 0) {
+          return effect.startNormalDelete(item, kind.mode, Math.max(kind.seconds * scale, Float.MIN_NORMAL), listener);
+        }
         return effect.startThrow(item, kind.velocityX, kind.velocityY, gesture, listener);
       }
     });
+  }
+
+  /** The place that hides a row: its item in a list that rebinds its rows, else the row itself. */
+  Place placeOf(View row) {
+    if (row == null) throw new IllegalArgumentException("row must not be null");
+    ViewParent parent = row.getParent();
+    if (parent instanceof AbsListView) {
+      AbsListView list = (AbsListView) parent;
+      int position = list.getPositionForView(row);
+      if (position != AbsListView.INVALID_POSITION) return new ItemPlace(this, new ListRows(list, position));
+    }
+    return new ViewPlace(row);
   }
 
   /**
    * Lifts the row as a sheet crumpled to {@code fraction}, for a gesture to go on with; null
    * when the row is being deleted already.
    */
-  Lift lift(View row, final float fraction, final Gesture liftGesture, Runnable onDeleted, Watcher watcher) {
-    return begin(row, fraction, onDeleted, watcher, new Starter() {
+  Lift lift(View row, Place place, final float fraction, final Gesture liftGesture, Runnable onDeleted,
+      Watcher watcher) {
+    return begin(row, place, fraction, onDeleted, watcher, new Starter() {
       @Override
       public DeleteEffect.Handle start(Item item, PaperDeleteListener listener) {
         return effect.startLift(item, fraction, liftGesture, listener);
@@ -190,31 +259,108 @@ public final class PaperDelete {
   }
 
   /** @param target the fraction the start heads for: 1 for a sheet heading away */
-  private Lift begin(View row, float target, Runnable onDeleted, Watcher watcher, final Starter starter) {
-    if (row == null) throw new IllegalArgumentException("row must not be null");
-    if (row.getWidth() <= 0 || row.getHeight() <= 0) {
-      throw new IllegalArgumentException("row has no size: lay it out before deleting it");
-    }
+  private Lift begin(View row, Place place, float target, Runnable onDeleted, Watcher watcher,
+      final Starter starter) {
+    checkRow(row);
     if (surface.getWidth() <= 0 || surface.getHeight() <= 0) {
       throw new IllegalArgumentException("the GL view has no size yet");
     }
     if (!deleting.add(row)) return null;
-    final Lift lift = new Lift(row, target, onDeleted, watcher);
+    final Lift lift = new Lift(row, place, target, onDeleted, watcher);
     capture(row, new Captured() {
       @Override
       public void onCaptured(Bitmap picture) {
         if (lift.ended) return;
         effect.setPaper(picture); // copied by the renderer: ours to recycle
         picture.recycle();
-        lift.handle = starter.start(itemOf(lift.row), lift);
+        Item item = itemOf(lift.row);
+        lift.handle = starter.start(item, lift);
         if (lift.ended) {
           lift.handle.dismiss(); // the start ended at once
         } else {
+          lift.place.hide(); // in the turn of the hand-over: see the class notes
           lift.followPending();
         }
       }
     });
     return lift;
+  }
+
+  private static void checkRow(View row) {
+    if (row == null) throw new IllegalArgumentException("row must not be null");
+    if (row.getWidth() <= 0 || row.getHeight() <= 0) {
+      throw new IllegalArgumentException("row has no size: lay it out before deleting it");
+    }
+  }
+
+  /** Whether a delete or a lifted sheet is under way: a start now would end it part-way. */
+  boolean isBusy() {
+    return !deleting.isEmpty();
+  }
+
+  /** Whether {@link #delete} would start a sheet over the row now. */
+  boolean canStart(View row) {
+    return row != null && row.getWidth() > 0 && row.getHeight() > 0 && surface.getWidth() > 0
+        && surface.getHeight() > 0 && !deleting.contains(row);
+  }
+
+  /** Whether a place of this object hides the row now (a removed row that its list still draws, for one). */
+  boolean hides(View row) {
+    return hidden.contains(row);
+  }
+
+  /** Where an item is shown, kept hidden while its sheet is up. */
+  interface Place {
+    /** Hides the item now and until the end. */
+    void hide();
+
+    /** The delete was called off: shows the item again. */
+    void restore();
+
+    /** The completion has run: the item leaves its list, and its row shows again once it has. */
+    void left();
+  }
+
+  /** A row that is its own place: its visibility. */
+  final class ViewPlace implements Place {
+    final View row;
+    private final int visibility;
+    private boolean hiding;
+
+    ViewPlace(View row) {
+      this.row = row;
+      this.visibility = row.getVisibility();
+    }
+
+    @Override
+    public void hide() {
+      if (hiding) return;
+      hiding = true;
+      hidden.add(row);
+      row.setVisibility(View.INVISIBLE);
+    }
+
+    @Override
+    public void restore() {
+      if (!hiding) return;
+      hiding = false;
+      hidden.remove(row);
+      row.setVisibility(visibility);
+    }
+
+    @Override
+    public void left() {
+      restore();
+    }
+  }
+
+  /** The rows that a place hides, kept by {@link ItemPlace}. */
+  void hiding(View row, boolean hiding) {
+    if (hiding) {
+      hidden.add(row);
+    } else {
+      hidden.remove(row);
+    }
   }
 
   /**
@@ -271,6 +417,11 @@ public final class PaperDelete {
   private void draw(View row, Bitmap picture) {
     picture.eraseColor(paperColor);
     Canvas canvas = new Canvas(picture);
+    if (Build.VERSION.SDK_INT >= 28) {
+      // Recorded, then played back with the hardware renderer: hardware bitmaps draw too.
+      canvas.drawBitmap(Api28.record(row), 0f, 0f, null);
+      return;
+    }
     // As its parent draws it: the row's own scroll moves its content.
     canvas.translate(-row.getScrollX(), -row.getScrollY());
     try {
@@ -289,6 +440,15 @@ public final class PaperDelete {
     return null;
   }
 
+  /** Tells accessibility services that an item has gone, from the row's list where it has one. */
+  @SuppressWarnings("deprecation") // announceForAccessibility: deprecated at API 36, the call for every level
+  void announce(View row) {
+    if (announcement == null || announcement.length() == 0) return;
+    ViewParent parent = row.getParent();
+    View from = parent instanceof View && ((View) parent).isAttachedToWindow() ? (View) parent : surface;
+    from.announceForAccessibility(announcement);
+  }
+
   /** Runs on the UI thread: at once there, else posted in order. */
   private void onMain(Runnable task) {
     if (Looper.myLooper() == Looper.getMainLooper()) {
@@ -301,7 +461,7 @@ public final class PaperDelete {
   /** One row's delete: hears its events and keeps the row's visibility. */
   final class Lift implements PaperDeleteListener {
     final View row;
-    private final int visibility;
+    final Place place;
     private final Runnable onDeleted;
     private final Watcher watcher;
     DeleteEffect.Handle handle; // null until the picture is captured
@@ -314,10 +474,10 @@ public final class PaperDelete {
     private float[] pendingEnd; // {to, vx, vy} of an ending asked before the handle
     private Gesture pendingGesture;
 
-    Lift(View row, float target, Runnable onDeleted, Watcher watcher) {
+    Lift(View row, Place place, float target, Runnable onDeleted, Watcher watcher) {
       this.row = row;
+      this.place = place;
       this.target = target;
-      this.visibility = row.getVisibility();
       this.onDeleted = onDeleted;
       this.watcher = watcher;
     }
@@ -362,7 +522,7 @@ public final class PaperDelete {
       onMain(new Runnable() {
         @Override
         public void run() {
-          if (!ended) row.setVisibility(View.INVISIBLE);
+          if (!ended) place.hide(); // hidden at the hand-over already, unless a start of its own ended it
         }
       });
     }
@@ -397,17 +557,35 @@ public final class PaperDelete {
       });
     }
 
-    private void end(boolean deleted) {
+    void end(boolean deleted) {
       if (ended) return;
       ended = true;
       deleting.remove(row);
       try {
         if (deleted && onDeleted != null) onDeleted.run();
       } finally {
-        row.setVisibility(visibility);
+        if (deleted) {
+          place.left();
+          announce(row);
+        } else {
+          place.restore();
+        }
         if (!deleted && handle != null) handle.dismiss();
         if (watcher != null) watcher.onEnded(this);
       }
+    }
+  }
+
+  /** Bitmap.createBitmap(Picture, ...), from API 28: called only after a check of the API level. */
+  @RequiresApi(28)
+  static final class Api28 {
+    static Bitmap record(View row) {
+      Picture recording = new Picture();
+      Canvas canvas = recording.beginRecording(row.getWidth(), row.getHeight());
+      canvas.translate(-row.getScrollX(), -row.getScrollY());
+      row.draw(canvas);
+      recording.endRecording();
+      return Bitmap.createBitmap(recording, row.getWidth(), row.getHeight(), Bitmap.Config.ARGB_8888);
     }
   }
 

@@ -825,13 +825,14 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
 
   /**
    * Continuous rendering while an animation runs, when-dirty otherwise; lastFrame asks for
-   * one more frame, after an ending, so that the surface shows what is left.
+   * one more frame, after an ending, so that the surface shows what is left. The view's own
+   * mode is what counts: an app may have set one itself since.
    */
   private void applyRenderModeLocked(boolean lastFrame) {
     // A held sheet too: it follows the finger at every frame without a call into the view per move.
     boolean running = !released && current != null && (current.running != null || current.heldLocked());
     int mode = running ? GLSurfaceView.RENDERMODE_CONTINUOUSLY : GLSurfaceView.RENDERMODE_WHEN_DIRTY;
-    if (mode != appliedMode) {
+    if (appliedMode == -1 || view.getRenderMode() != mode) {
       view.setRenderMode(mode);
       appliedMode = mode;
     }
@@ -1088,19 +1089,32 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       if (l == null) {
         return;
       }
-      switch (code) {
-        case DeleteView.EVENT_FIFTH_FRAME:
-          l.onSheetShown();
-          break;
-        case DeleteView.EVENT_DELETED:
-          l.onDeleted();
-          break;
-        case DeleteView.EVENT_CRUMPLE_STOPPED:
-          l.onCrumpleStopped();
-          break;
-        default:
-          l.onRestoredOrThrown();
-          break;
+      try {
+        switch (code) {
+          case DeleteView.EVENT_FIFTH_FRAME:
+            l.onSheetShown();
+            break;
+          case DeleteView.EVENT_DELETED:
+            l.onDeleted();
+            break;
+          case DeleteView.EVENT_CRUMPLE_STOPPED:
+            l.onCrumpleStopped();
+            break;
+          default:
+            l.onRestoredOrThrown();
+            break;
+        }
+      } finally {
+        reassertRenderMode();
+      }
+    }
+  }
+
+  /** After the app's listener, which may have set a render mode of its own (as older guides did). */
+  private void reassertRenderMode() {
+    synchronized (LOCK) {
+      if (!released && appliedMode != -1) {
+        applyRenderModeLocked(false);
       }
     }
   }

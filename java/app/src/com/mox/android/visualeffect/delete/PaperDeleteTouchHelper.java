@@ -1,35 +1,54 @@
 package com.mox.android.visualeffect.delete;
 
+import android.os.Build;
+import android.os.Bundle;
 import android.os.SystemClock;
+import android.util.Log;
 import android.view.MotionEvent;
-import android.view.VelocityTracker;
 import android.view.View;
 import android.view.ViewConfiguration;
 import android.view.ViewGroup;
+import android.view.ViewTreeObserver;
+import android.view.accessibility.AccessibilityEvent;
+import android.view.accessibility.AccessibilityNodeInfo;
+import android.view.accessibility.AccessibilityNodeProvider;
+import android.widget.AbsListView;
+import android.widget.AdapterView;
 import androidx.annotation.NonNull;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
+import java.util.WeakHashMap;
 
 /**
- * Lets the user crumple a row of a list by hand: a long press on a row lifts it as a sheet of
- * paper, dragging crumples the sheet in proportion to the distance from where it was lifted, a
- * fling throws the ball along the fling and deletes the row, and letting go without a fling
- * smooths the sheet out again and shows the row.
+ * Lets the user crumple a row of a list by hand: a long press on a row (or a horizontal swipe,
+ * or a press on its drag handle) lifts it as a sheet of paper, dragging crumples the sheet in
+ * proportion to the distance from where it was lifted, a fling throws the ball along the fling
+ * and deletes the item, and letting go without a fling smooths the sheet out again and shows
+ * the row.
  *
  * <pre>{@code
  * PaperDeleteTouchHelper touch = new PaperDeleteTouchHelper(paperDelete,
- *     row -> adapter.remove(adapter.getItem(list.getPositionForView(row))));
+ *     (position, id) -> adapter.remove(adapter.getItem(position)));
  * touch.attachToList(list);
  * }</pre>
  *
- * <p>The crumple follows the finger one short segment at a time: while the sheet rests it is
- * crumpled on from its fraction to the finger's, and when it rests there the next segment
- * starts from there to where the finger is then. The sheet never crumples fully by dragging
- * (at most {@link #setMaximumDragFraction the maximum}), so only a fling deletes.
+ * <p>The item. The helper takes the item's identity at the lift (the adapter's stable id of an
+ * {@link AbsListView}'s row, else its position) and reports it as it is at the end, after any
+ * change of the list during the flight; an item that has left the list meanwhile is not
+ * reported. While the sheet is up, the item is hidden in whichever row shows it.
  *
- * <p>{@link #attachToList} makes the helper the list's {@link View.OnTouchListener}: that sees
- * the touches that the rows leave to the list (as a {@code ListView}'s rows do). A list whose
- * rows take touches themselves is attached all the same and forwards its touch events to
- * {@link #onTouch} from its own {@code dispatchTouchEvent}. Call every method on the UI thread.
+ * <p>Touches. Put the list in a {@link PaperDeleteListLayout}: the helper then sees every touch
+ * before the rows take theirs, so rows with click listeners of their own work, and a lifted
+ * sheet takes the rest of its touch from the rows and the list. Without it the helper is the
+ * list's {@link View.OnTouchListener}, which only sees the touches that the rows leave to the
+ * list. A long press lifts only where the app has no long-press of its own (the row's long-click
+ * listener, the list's item long-click listener or its multi-select mode); there, lift from the
+ * app's own listener with {@link #lift}. The sheet follows the finger that lifted it: other
+ * fingers neither move nor end it. Call every method on the UI thread.
+ *
+ * <p>Accessibility. From API 29, each row of an {@link AbsListView} offers an accessibility
+ * action ("Delete" unless set) that deletes its item with the paper, as the gesture does; the
+ * list's own actions on the row stay. Below API 29 a row's existing delegate (the list's own)
+ * cannot be read to keep it, so no action is added there.
  *
  * <p>Thresholds, in pixels of the list: the touch slop, the least fling velocity and the
  * long-press time are the platform's {@link ViewConfiguration} values; a full crumple takes a
@@ -39,256 +58,337 @@ import com.mox.android.visualeffect.delete.PaperDeleteRenderer.Gesture;
  * {@link CrumpleDrag}; this class turns the list's touches into its calls.
  */
 public final class PaperDeleteTouchHelper implements View.OnTouchListener {
-  /** Hears that a row's ball has left the view: remove the row's item. */
-  public interface OnRowDeleted {
-    void onRowDeleted(@NonNull View row);
+  /** Hears that an item's ball has left the view: remove the item. */
+  public interface OnItemDeleted {
+    /**
+     * @param position where the item is now in the list's adapter (for a list that is no
+     *     {@link AbsListView}, the row's index among the list's children)
+     * @param id the item's stable id, or {@link AdapterView#INVALID_ROW_ID} where the adapter
+     *     has none
+     */
+    void onItemDeleted(int position, long id);
   }
+
+  private static final String TAG = "PaperDeleteTouchHelper";
 
   /** The fraction a lifted sheet rests at: enough to show as paper, not yet crumpled. */
   static final float LIFT_FRACTION = CrumpleDrag.LIFT_FRACTION;
 
   private final PaperDelete paperDelete;
-  private final OnRowDeleted onRowDeleted;
+  private final OnItemDeleted onItemDeleted;
   private ViewGroup list;
-  private float touchSlop = -1f;
+  private RowGesture rowGesture;
+  private boolean intercepted; // the list's parent shows the helper every touch first
+  // Set before the list is known.
   private float fullCrumpleDistance = -1f;
   private float minimumFlingVelocity = -1f;
-  private float maximumFlingVelocity = -1f;
   private long longPressMillis = -1L;
   private float maximumDragFraction = 0.9f;
   private Gesture gesture = new Gesture(0.3f, 1f, 1f, 0f);
-
-  // The touch in progress.
-  private VelocityTracker tracker;
-  private View pressedRow;
-  private float downX;
-  private float downY;
-  private float lastX;
-  private float lastY;
-  private final Runnable longPress = new Runnable() {
+  private boolean liftOnLongPress = true;
+  private boolean liftOnSwipe = true;
+  private int dragHandleId = View.NO_ID;
+  private CharSequence actionLabel = "Delete";
+  private final int actionId = View.generateViewId();
+  private final WeakHashMap<View, DeleteAction> actions = new WeakHashMap<>();
+  private final ViewTreeObserver.OnPreDrawListener rowsDrawn = new ViewTreeObserver.OnPreDrawListener() {
     @Override
-    public void run() {
-      if (pressedRow != null) lift(pressedRow);
-    }
-  };
-
-  // The lifted sheet, and the decisions of its drag (null with it).
-  private PaperDelete.Lift lift;
-  private CrumpleDrag drag;
-  private float liftX;
-  private float liftY;
-
-  private final PaperDelete.Watcher watcher = new PaperDelete.Watcher() {
-    @Override
-    public void onRest(PaperDelete.Lift rested) {
-      if (rested != lift) return;
-      drag.onRest();
-      forgetEnded();
-    }
-
-    @Override
-    public void onEnded(PaperDelete.Lift ended) {
-      if (ended != lift) return;
-      lift = null; // ended by the renderer: another start, or release()
-      drag = null;
+    public boolean onPreDraw() {
+      addActions();
+      return true;
     }
   };
 
   /**
    * @param paperDelete lifts, crumples and throws the rows
-   * @param onRowDeleted called once on the UI thread for each row thrown away
+   * @param onItemDeleted called once on the UI thread for each item thrown away
    */
-  public PaperDeleteTouchHelper(@NonNull PaperDelete paperDelete, @NonNull OnRowDeleted onRowDeleted) {
-    if (paperDelete == null || onRowDeleted == null) {
-      throw new IllegalArgumentException("paperDelete and onRowDeleted must not be null");
+  public PaperDeleteTouchHelper(@NonNull PaperDelete paperDelete, @NonNull OnItemDeleted onItemDeleted) {
+    if (paperDelete == null || onItemDeleted == null) {
+      throw new IllegalArgumentException("paperDelete and onItemDeleted must not be null");
     }
     this.paperDelete = paperDelete;
-    this.onRowDeleted = onRowDeleted;
+    this.onItemDeleted = onItemDeleted;
   }
 
-  /** Watches the list's touches (see the class notes) and takes the thresholds not set from its context. */
+  /**
+   * Watches the list's touches (see the class notes) and takes the thresholds not set from its
+   * context: from its {@link PaperDeleteListLayout} where it is in one, else as its touch listener.
+   */
   public void attachToList(@NonNull ViewGroup list) {
     if (list == null) throw new IllegalArgumentException("list must not be null");
     this.list = list;
-    ViewConfiguration configuration = ViewConfiguration.get(list.getContext());
-    if (touchSlop < 0f) touchSlop = configuration.getScaledTouchSlop();
-    if (fullCrumpleDistance < 0f) fullCrumpleDistance = 16f * configuration.getScaledTouchSlop();
-    if (minimumFlingVelocity < 0f) minimumFlingVelocity = configuration.getScaledMinimumFlingVelocity();
-    if (maximumFlingVelocity < 0f) maximumFlingVelocity = configuration.getScaledMaximumFlingVelocity();
-    if (longPressMillis < 0L) longPressMillis = ViewConfiguration.getLongPressTimeout();
-    list.setOnTouchListener(this);
+    rowGesture = new RowGesture(paperDelete, new Rows());
+    if (fullCrumpleDistance > 0f) rowGesture.setFullCrumpleDistance(fullCrumpleDistance);
+    if (minimumFlingVelocity >= 0f) rowGesture.setMinimumFlingVelocity(minimumFlingVelocity);
+    if (longPressMillis >= 0L) rowGesture.longPressMillis = longPressMillis;
+    rowGesture.setMaximumDragFraction(maximumDragFraction);
+    rowGesture.gesture = gesture;
+    rowGesture.liftOnLongPress = liftOnLongPress;
+    rowGesture.liftOnSwipe = liftOnSwipe;
+    rowGesture.dragHandleId = dragHandleId;
+    if (list instanceof AbsListView && Build.VERSION.SDK_INT >= 29) {
+      list.getViewTreeObserver().addOnPreDrawListener(rowsDrawn);
+      addActions();
+    }
+    if (list.getParent() instanceof PaperDeleteListLayout) {
+      intercepted = true;
+      ((PaperDeleteListLayout) list.getParent()).setTouchHelper(this);
+    } else {
+      intercepted = false;
+      list.setOnTouchListener(this);
+    }
   }
 
   /** The drag, in pixels, that crumples the sheet fully (the most it goes is the maximum drag fraction). */
   public void setFullCrumpleDistance(float pixels) {
     fullCrumpleDistance = CrumpleDrag.checkedDistance(pixels);
-    if (drag != null) drag.setFullCrumpleDistance(pixels);
+    if (rowGesture != null) rowGesture.setFullCrumpleDistance(pixels);
   }
 
   /** The least velocity, in pixels per second, of a let-go that throws the sheet. */
   public void setMinimumFlingVelocity(float pixelsPerSecond) {
     minimumFlingVelocity = CrumpleDrag.checkedVelocity(pixelsPerSecond);
-    if (drag != null) drag.setMinimumFlingVelocity(pixelsPerSecond);
+    if (rowGesture != null) rowGesture.setMinimumFlingVelocity(pixelsPerSecond);
   }
 
   /** How long a press lasts before it lifts the row, in milliseconds. */
   public void setLongPressTimeout(long millis) {
     if (millis < 0L) throw new IllegalArgumentException("timeout must be 0 or more");
     longPressMillis = millis;
+    if (rowGesture != null) rowGesture.longPressMillis = millis;
   }
 
   /** The most a drag crumples the sheet, above the lift and below 1; 0.9 unless set. */
   public void setMaximumDragFraction(float fraction) {
     maximumDragFraction = CrumpleDrag.checkedMaximum(fraction);
-    if (drag != null) drag.setMaximumDragFraction(fraction);
+    if (rowGesture != null) rowGesture.setMaximumDragFraction(fraction);
   }
 
   /** How the segments crumple and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
   public void setGesture(@NonNull Gesture gesture) {
     if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
     this.gesture = gesture;
+    if (rowGesture != null) rowGesture.gesture = gesture;
+  }
+
+  /** Whether a long press lifts a row where the app has no long-press of its own; true unless set. */
+  public void setLiftOnLongPress(boolean lift) {
+    liftOnLongPress = lift;
+    if (rowGesture != null) rowGesture.liftOnLongPress = lift;
+  }
+
+  /** Whether a horizontal swipe on a row lifts it, as the platform's swipe-to-dismiss; true unless set. */
+  public void setLiftOnSwipe(boolean lift) {
+    liftOnSwipe = lift;
+    if (rowGesture != null) rowGesture.liftOnSwipe = lift;
+  }
+
+  /** The id of a view in each row that lifts the row as soon as it is pressed; {@link View#NO_ID} for none. */
+  public void setDragHandle(int viewId) {
+    dragHandleId = viewId;
+    if (rowGesture != null) rowGesture.dragHandleId = viewId;
+  }
+
+  /** The label of each row's accessibility action that deletes its item; "Delete" unless set. */
+  public void setAccessibilityActionLabel(CharSequence label) {
+    if (label == null || label.length() == 0) throw new IllegalArgumentException("label must not be empty");
+    actionLabel = label;
+  }
+
+  /** Gives each row of the list, once, the action that deletes its item. */
+  private void addActions() {
+    if (Build.VERSION.SDK_INT < 29) return;
+    for (int i = 0; i < list.getChildCount(); i++) {
+      View row = list.getChildAt(i);
+      if (actions.containsKey(row)) continue;
+      DeleteAction action = new DeleteAction(Api29.delegateOf(row));
+      actions.put(row, action);
+      row.setAccessibilityDelegate(action);
+    }
+  }
+
+  /** Deletes the row's item with the paper, as a fling does, and reports it at the end. */
+  private boolean deleteRow(View row) {
+    if (row.getParent() != list || !paperDelete.canStart(row)) return false;
+    final PaperDelete.Place place = paperDelete.placeOf(row);
+    paperDelete.delete(row, place, PaperDelete.Kind.DROP, new Runnable() {
+      @Override
+      public void run() {
+        new Rows().deleted(place);
+      }
+    });
+    return true;
+  }
+
+  /** A row's delegate: the action that deletes its item, over the delegate the row had. */
+  private final class DeleteAction extends View.AccessibilityDelegate {
+    private final View.AccessibilityDelegate kept; // null for the platform's own behaviour
+
+    DeleteAction(View.AccessibilityDelegate kept) {
+      this.kept = kept;
+    }
+
+    @Override
+    public void onInitializeAccessibilityNodeInfo(View host, AccessibilityNodeInfo info) {
+      if (kept != null) {
+        kept.onInitializeAccessibilityNodeInfo(host, info);
+      } else {
+        super.onInitializeAccessibilityNodeInfo(host, info);
+      }
+      info.addAction(new AccessibilityNodeInfo.AccessibilityAction(actionId, actionLabel));
+    }
+
+    @Override
+    public boolean performAccessibilityAction(View host, int action, Bundle arguments) {
+      if (action == actionId) return deleteRow(host);
+      return kept != null ? kept.performAccessibilityAction(host, action, arguments)
+                          : super.performAccessibilityAction(host, action, arguments);
+    }
+
+    @Override
+    public void sendAccessibilityEvent(View host, int eventType) {
+      if (kept != null) {
+        kept.sendAccessibilityEvent(host, eventType);
+      } else {
+        super.sendAccessibilityEvent(host, eventType);
+      }
+    }
+
+    @Override
+    public void sendAccessibilityEventUnchecked(View host, AccessibilityEvent event) {
+      if (kept != null) {
+        kept.sendAccessibilityEventUnchecked(host, event);
+      } else {
+        super.sendAccessibilityEventUnchecked(host, event);
+      }
+    }
+
+    @Override
+    public boolean dispatchPopulateAccessibilityEvent(View host, AccessibilityEvent event) {
+      return kept != null ? kept.dispatchPopulateAccessibilityEvent(host, event)
+                          : super.dispatchPopulateAccessibilityEvent(host, event);
+    }
+
+    @Override
+    public void onPopulateAccessibilityEvent(View host, AccessibilityEvent event) {
+      if (kept != null) {
+        kept.onPopulateAccessibilityEvent(host, event);
+      } else {
+        super.onPopulateAccessibilityEvent(host, event);
+      }
+    }
+
+    @Override
+    public void onInitializeAccessibilityEvent(View host, AccessibilityEvent event) {
+      if (kept != null) {
+        kept.onInitializeAccessibilityEvent(host, event);
+      } else {
+        super.onInitializeAccessibilityEvent(host, event);
+      }
+    }
+
+    @Override
+    public boolean onRequestSendAccessibilityEvent(ViewGroup host, View child, AccessibilityEvent event) {
+      return kept != null ? kept.onRequestSendAccessibilityEvent(host, child, event)
+                          : super.onRequestSendAccessibilityEvent(host, child, event);
+    }
+
+    @Override
+    public AccessibilityNodeProvider getAccessibilityNodeProvider(View host) {
+      return kept != null ? kept.getAccessibilityNodeProvider(host) : super.getAccessibilityNodeProvider(host);
+    }
+  }
+
+  /** View.getAccessibilityDelegate, from API 29: called only after a check of the API level. */
+  static final class Api29 {
+    static View.AccessibilityDelegate delegateOf(View row) {
+      return row.getAccessibilityDelegate();
+    }
   }
 
   /**
-   * Lifts the row now, as a long press does, for the touch in progress to go on with (for
-   * example from the app's own long-click listener). Returns false when a sheet is lifted
-   * already or the row is being deleted.
+   * Lifts the row now, for the touch in progress to go on with (for example from the app's own
+   * long-click listener). Returns false when a sheet is lifted already or the row is being
+   * deleted.
    */
   public boolean lift(@NonNull View row) {
-    if (lift != null || list == null) return false;
-    removeLongPress();
-    final PaperDelete.Lift lifted = paperDelete.lift(row, LIFT_FRACTION, gesture, deletedRow(row), watcher);
-    if (lifted == null) return false;
-    lift = lifted;
-    drag = new CrumpleDrag(new CrumpleDrag.Sheet() {
-      @Override
-      public void crumpleTo(float fraction, float velocityX, float velocityY) {
-        lifted.crumpleTo(fraction, velocityX, velocityY, gesture);
-      }
-
-      @Override
-      public void follow(float fraction, float offsetX, float offsetY) {
-        lifted.follow(fraction, offsetX, offsetY);
-      }
-    }, fullCrumpleDistance, maximumDragFraction, minimumFlingVelocity);
-    liftX = lastX;
-    liftY = lastY;
-    // The list lets go of the touch: no press, scroll or click of its own follows.
-    long now = SystemClock.uptimeMillis();
-    MotionEvent cancel = MotionEvent.obtain(now, now, MotionEvent.ACTION_CANCEL, lastX, lastY, 0);
-    list.onTouchEvent(cancel);
-    cancel.recycle();
-    if (list.getParent() != null) list.getParent().requestDisallowInterceptTouchEvent(true);
-    return true;
+    return rowGesture != null && rowGesture.lift(row);
   }
 
   /** Smooths a lifted sheet out and shows its row again, as letting go without a fling does. */
   public void cancel() {
-    if (lift == null) return;
-    drag.cancel();
-    forgetEnded();
+    if (rowGesture != null) rowGesture.cancel();
   }
 
   @Override
   public boolean onTouch(@NonNull View view, @NonNull MotionEvent event) {
-    if (list == null) return false; // not attached yet
-    lastX = event.getX();
-    lastY = event.getY();
-    switch (event.getActionMasked()) {
-      case MotionEvent.ACTION_DOWN:
-        startTracking(event);
-        if (lift == null) {
-          pressedRow = rowAt(lastX, lastY);
-          if (pressedRow != null) list.postDelayed(longPress, longPressMillis);
-        }
-        return lift != null;
-      case MotionEvent.ACTION_MOVE:
-        if (tracker != null) tracker.addMovement(event);
-        if (lift == null) {
-          if (Math.hypot(lastX - downX, lastY - downY) > touchSlop) removeLongPress();
-          return false;
-        }
-        drag.dragTo(lastX - liftX, lastY - liftY);
-        forgetEnded();
-        return true;
-      case MotionEvent.ACTION_UP:
-        if (tracker != null) tracker.addMovement(event);
-        removeLongPress();
-        if (lift == null) {
-          stopTracking();
-          return false;
-        }
-        float velocityX = 0f;
-        float velocityY = 0f;
-        if (tracker != null) {
-          tracker.computeCurrentVelocity(1000, maximumFlingVelocity);
-          velocityX = tracker.getXVelocity();
-          velocityY = tracker.getYVelocity();
-        }
-        stopTracking();
-        drag.letGo(velocityX, velocityY);
-        forgetEnded();
-        return true;
-      case MotionEvent.ACTION_CANCEL:
-        removeLongPress();
-        stopTracking();
-        if (lift == null) return false;
-        drag.cancel();
-        forgetEnded();
-        return true;
-      default:
-        return lift != null;
-    }
+    if (rowGesture == null || intercepted) return false;
+    return rowGesture.onEvent(event);
   }
 
-  /** Once the drag has asked the sheet for its ending, the helper is free to lift another row. */
-  private void forgetEnded() {
-    if (drag != null && drag.isEnded()) {
-      lift = null;
-      drag = null;
-    }
+  /** An event of the {@link PaperDeleteListLayout}, in the list's coordinates. */
+  boolean onListEvent(MotionEvent event) {
+    return rowGesture != null && rowGesture.onEvent(event);
   }
 
-  /** The child of the list under a point of the list, or null. */
-  private View rowAt(float x, float y) {
-    for (int i = list.getChildCount() - 1; i >= 0; i--) {
-      View child = list.getChildAt(i);
-      if (child.getVisibility() != View.VISIBLE) continue;
-      float left = child.getLeft() + child.getTranslationX();
-      float top = child.getTop() + child.getTranslationY();
-      float sx = x + list.getScrollX();
-      float sy = y + list.getScrollY();
-      if (sx >= left && sx < left + child.getWidth() && sy >= top && sy < top + child.getHeight()) return child;
-    }
-    return null;
+  ViewGroup list() {
+    return list;
   }
 
-  private Runnable deletedRow(final View row) {
-    return new Runnable() {
-      @Override
-      public void run() {
-        onRowDeleted.onRowDeleted(row);
+  /** The list helper's side of the gesture. */
+  private final class Rows implements RowGesture.Rows {
+    @Override
+    public ViewGroup list() {
+      return list;
+    }
+
+    @Override
+    public View rowAt(float x, float y) {
+      return RowGesture.childAt(list, x, y);
+    }
+
+    @Override
+    public boolean hasOwnLongPress(View row) {
+      if (row.isLongClickable()) return true;
+      if (list instanceof AbsListView) {
+        AbsListView lv = (AbsListView) list;
+        return lv.getOnItemLongClickListener() != null || lv.getChoiceMode() == AbsListView.CHOICE_MODE_MULTIPLE_MODAL;
       }
-    };
-  }
-
-  private void startTracking(MotionEvent event) {
-    stopTracking();
-    tracker = VelocityTracker.obtain();
-    tracker.addMovement(event);
-    downX = event.getX();
-    downY = event.getY();
-  }
-
-  private void stopTracking() {
-    if (tracker != null) {
-      tracker.recycle();
-      tracker = null;
+      return false;
     }
-  }
 
-  private void removeLongPress() {
-    pressedRow = null;
-    if (list != null) list.removeCallbacks(longPress);
+    @Override
+    public PaperDelete.Place placeOf(View row) {
+      return paperDelete.placeOf(row);
+    }
+
+    @Override
+    public void deleted(PaperDelete.Place place) {
+      int position;
+      long id = AdapterView.INVALID_ROW_ID;
+      if (place instanceof ItemPlace && ((ItemPlace) place).rows instanceof ListRows) {
+        ListRows rows = (ListRows) ((ItemPlace) place).rows;
+        position = rows.position();
+        id = rows.id();
+      } else {
+        position = list.indexOfChild(((PaperDelete.ViewPlace) place).row);
+      }
+      if (position < 0) {
+        Log.w(TAG, "The thrown item has left the list during its flight: nothing to remove");
+        return;
+      }
+      onItemDeleted.onItemDeleted(position, id);
+    }
+
+    @Override
+    public void lifted(View row) {
+      if (intercepted) return; // the layout takes the touch from the list
+      // The list lets go of the touch: no press, scroll or click of its own follows.
+      long now = SystemClock.uptimeMillis();
+      MotionEvent cancel = MotionEvent.obtain(now, now, MotionEvent.ACTION_CANCEL, 0f, 0f, 0);
+      list.onTouchEvent(cancel);
+      cancel.recycle();
+    }
   }
 }

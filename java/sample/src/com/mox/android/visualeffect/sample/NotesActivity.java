@@ -6,27 +6,95 @@ import android.graphics.Color;
 import android.graphics.PixelFormat;
 import android.opengl.GLSurfaceView;
 import android.os.Bundle;
+import android.util.TypedValue;
+import android.view.Gravity;
 import android.view.View;
 import android.view.ViewGroup;
-import android.widget.AdapterView;
-import android.widget.ArrayAdapter;
 import android.widget.FrameLayout;
-import android.widget.ListView;
+import android.widget.TextView;
+import androidx.core.graphics.Insets;
+import androidx.core.view.ViewCompat;
+import androidx.core.view.WindowInsetsCompat;
+import androidx.recyclerview.widget.LinearLayoutManager;
+import androidx.recyclerview.widget.RecyclerView;
 import com.mox.android.visualeffect.delete.PaperDelete;
+import com.mox.android.visualeffect.delete.PaperDeleteItemAnimator;
+import com.mox.android.visualeffect.delete.PaperDeleteRecyclerHelper;
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer;
-import com.mox.android.visualeffect.delete.PaperDeleteTouchHelper;
 import java.util.ArrayList;
+import java.util.List;
 
 /**
- * A list of notes on the platform's own widgets: a tap deletes a note with the paper effect in
- * one call; a long press lifts it as paper, a drag crumples it, a fling throws it away and
- * letting go puts it back. Where the effect cannot run, a tap slides and fades the note out.
+ * A list of notes in a RecyclerView with stable ids: a tap deletes a note with the paper; a
+ * long press or a horizontal swipe lifts it as paper, a drag crumples it, a fling throws it
+ * away and letting go puts it back; TalkBack offers "Delete" on each note. Where the effect
+ * cannot run, a tap removes the note and the default item animator fades it out. The window
+ * draws edge to edge (the default from targetSdk 35): the list keeps clear of the system bars
+ * by their insets.
  */
 public final class NotesActivity extends Activity {
-  private ListView list;
+  private final List<Note> notes = new ArrayList<>();
+  private RecyclerView list;
   private GLSurfaceView glView;
-  private ArrayAdapter<String> notes;
+  private NotesAdapter adapter;
   private PaperDeleteRenderer renderer; // null where the effect cannot run
+  private PaperDeleteRecyclerHelper deletes;
+
+  private static final class Note {
+    final long id;
+    final String text;
+
+    Note(long id, String text) {
+      this.id = id;
+      this.text = text;
+    }
+  }
+
+  /** The notes' rows; a tap on one deletes its note. */
+  private final class NotesAdapter extends RecyclerView.Adapter<RecyclerView.ViewHolder> {
+    NotesAdapter() {
+      setHasStableIds(true);
+    }
+
+    @Override
+    public RecyclerView.ViewHolder onCreateViewHolder(ViewGroup parent, int viewType) {
+      TextView row = new TextView(parent.getContext());
+      int padding = dp(16);
+      row.setPadding(padding, padding, padding, padding);
+      row.setTextSize(TypedValue.COMPLEX_UNIT_SP, 18);
+      row.setBackgroundColor(Color.WHITE);
+      row.setGravity(Gravity.CENTER_VERTICAL);
+      row.setLayoutParams(new RecyclerView.LayoutParams(ViewGroup.LayoutParams.MATCH_PARENT, dp(64)));
+      final RecyclerView.ViewHolder holder = new RecyclerView.ViewHolder(row) {};
+      row.setOnClickListener(new View.OnClickListener() {
+        @Override
+        public void onClick(View v) {
+          delete(holder);
+        }
+      });
+      return holder;
+    }
+
+    @Override
+    public void onBindViewHolder(RecyclerView.ViewHolder holder, int position) {
+      ((TextView) holder.itemView).setText(notes.get(position).text);
+    }
+
+    @Override
+    public int getItemCount() {
+      return notes.size();
+    }
+
+    @Override
+    public long getItemId(int position) {
+      return notes.get(position).id;
+    }
+
+    void removeAt(int position) {
+      notes.remove(position);
+      notifyItemRemoved(position);
+    }
+  }
 
   // setZOrderOnTop is deprecated from API 36 on; it is the call that lifts the surface over
   // the window on every level from 21.
@@ -34,12 +102,12 @@ public final class NotesActivity extends Activity {
   @Override
   protected void onCreate(Bundle savedInstanceState) {
     super.onCreate(savedInstanceState);
-    ArrayList<String> items = new ArrayList<>();
-    for (int i = 1; i <= 30; i++) items.add("Note " + i);
-    notes = new ArrayAdapter<>(this, android.R.layout.simple_list_item_1, items);
-    list = new ListView(this);
-    list.setAdapter(notes);
-    list.setBackgroundColor(Color.WHITE);
+    for (int i = 1; i <= 30; i++) notes.add(new Note(i, "Note " + i));
+    adapter = new NotesAdapter();
+    list = new RecyclerView(this);
+    list.setLayoutManager(new LinearLayoutManager(this));
+    list.setAdapter(adapter);
+    list.setBackgroundColor(Color.LTGRAY);
     glView = new GLSurfaceView(this);
 
     FrameLayout root = new FrameLayout(this);
@@ -48,23 +116,15 @@ public final class NotesActivity extends Activity {
     root.addView(glView, new FrameLayout.LayoutParams(ViewGroup.LayoutParams.MATCH_PARENT,
         ViewGroup.LayoutParams.MATCH_PARENT));
     setContentView(root);
+    // Edge to edge: the list and the GL view over it keep clear of the status and navigation bars.
+    ViewCompat.setOnApplyWindowInsetsListener(root, (view, insets) -> {
+      Insets bars = insets.getInsets(WindowInsetsCompat.Type.systemBars() | WindowInsetsCompat.Type.displayCutout());
+      view.setPadding(bars.left, bars.top, bars.right, bars.bottom);
+      return WindowInsetsCompat.CONSUMED;
+    });
 
     if (!PaperDeleteRenderer.isSupported(this)) {
       glView.setVisibility(View.GONE);
-      list.setOnItemClickListener(new AdapterView.OnItemClickListener() {
-        @Override
-        public void onItemClick(AdapterView<?> parent, final View row, int position, long id) {
-          final String note = notes.getItem(position);
-          row.animate().translationX(row.getWidth()).alpha(0f).setDuration(250).withEndAction(new Runnable() {
-            @Override
-            public void run() {
-              notes.remove(note);
-              row.setTranslationX(0f); // the list reuses the view for another note
-              row.setAlpha(1f);
-            }
-          });
-        }
-      });
       return;
     }
     glView.setEGLContextClientVersion(2);
@@ -76,17 +136,25 @@ public final class NotesActivity extends Activity {
     glView.setRenderer(renderer);
     renderer.setShadow(softShadow(64));
 
-    final PaperDelete paperDelete = new PaperDelete(glView, renderer);
-    list.setOnItemClickListener(new AdapterView.OnItemClickListener() {
-      @Override
-      public void onItemClick(AdapterView<?> parent, View row, int position, long id) {
-        final String note = notes.getItem(position);
-        paperDelete.delete(row, PaperDelete.Kind.SLIDE_AND_FADE, () -> notes.remove(note));
-      }
-    });
-    PaperDeleteTouchHelper touch = new PaperDeleteTouchHelper(paperDelete,
-        row -> notes.remove(notes.getItem(list.getPositionForView(row))));
-    touch.attachToList(list);
+    PaperDelete paperDelete = new PaperDelete(glView, renderer);
+    paperDelete.setAnnouncement("Note deleted");
+    list.setItemAnimator(new PaperDeleteItemAnimator(paperDelete));
+    deletes = new PaperDeleteRecyclerHelper(paperDelete, (position, id) -> adapter.removeAt(position));
+    deletes.attachToRecyclerView(list);
+  }
+
+  private void delete(RecyclerView.ViewHolder holder) {
+    int position = holder.getBindingAdapterPosition();
+    if (position == RecyclerView.NO_POSITION) return; // already on its way out
+    if (deletes != null) {
+      deletes.delete(holder, PaperDelete.Kind.SLIDE_AND_FADE);
+    } else {
+      adapter.removeAt(position);
+    }
+  }
+
+  private int dp(int value) {
+    return Math.round(value * getResources().getDisplayMetrics().density);
   }
 
   @Override
