@@ -37,15 +37,20 @@ set(DV_API36_JAR ${DV_API_DIR}/android-36.jar)
 file(GLOB DV_ROBOLECTRIC_JARS ${DV_API_DIR}/robolectric/*.jar)
 
 # API 36's class files are Java 21's: its compile needs a javac of 21 or later (Debian 13's
-# default JDK, or another one beside it). Without one, the current level is API 34, the jar
-# that Robolectric runs.
+# default JDK, or another one beside it, found by DV_JAVAC_SEARCH). Without one, the current
+# level is API 34, whose class files are Java 17's.
 function(dv_javac_version javac out)
   execute_process(COMMAND ${javac} -version OUTPUT_VARIABLE text ERROR_VARIABLE text)
   string(REGEX MATCH "javac ([0-9]+)" _ "${text}")
   set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 set(DV_CURRENT_JAVAC "")
-file(GLOB jdk_javacs /usr/lib/jvm/*/bin/javac)
+set(DV_JAVAC_SEARCH "/usr/lib/jvm/*/bin/javac" CACHE STRING
+    "Where to look for a javac of Java 21 or later beside the build's own (a glob; empty: nowhere)")
+set(jdk_javacs "")
+if(DV_JAVAC_SEARCH)
+  file(GLOB jdk_javacs ${DV_JAVAC_SEARCH})
+endif()
 foreach(javac ${Java_JAVAC_EXECUTABLE} ${jdk_javacs})
   dv_javac_version(${javac} version)
   if(version GREATER_EQUAL 21)
@@ -59,7 +64,9 @@ if(DV_CURRENT_JAVAC)
 else()
   message(STATUS "No javac of Java 21 or later: the app sources are compiled against API 34")
   set(DV_CURRENT_JAVAC ${Java_JAVAC_EXECUTABLE})
-  file(GLOB DV_CURRENT_JAR ${DV_API_DIR}/robolectric-sdk/android-all-instrumented-*.jar)
+  # The plain jar, not the one Robolectric runs: its instrumented constants are no constants
+  # to javac, and its classes name Robolectric's own.
+  set(DV_CURRENT_JAR ${DV_API_DIR}/android-34.jar)
   set(DV_CURRENT_LEVEL 34)
 endif()
 
