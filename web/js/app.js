@@ -2,9 +2,9 @@
 // the preview's scenarios on the next note; a row dragged with the mouse or a finger is
 // crumpled and, flung, thrown; a picture of your own becomes the next deleted note.
 //
-// index.html?scenario=NAME&frame=N[&size=WxH] plays one scenario on the preview's virtual
-// clock up to frame N, then stops: document.title becomes "done" and window.dvResult
-// holds the frames with their events. index.html?clock=manual[&size=WxH] draws only when
+// index.html?scenario=NAME&frame=N[&size=WxH][&read=F,F...] plays one scenario on the
+// preview's virtual clock up to frame N, then stops: document.title becomes "done" and
+// window.dvResult holds the frames with their events (and the alpha of the frames read). index.html?clock=manual[&size=WxH] draws only when
 // window.dvStep() is called, one frame of 1/30 s each (for tests of the drag).
 import { CrumpleDrag, LIFT_FRACTION } from './crumple-drag.js';
 import * as P from './player.js';
@@ -22,7 +22,7 @@ const canvas = document.getElementById('gl');
 const message = document.getElementById('message');
 const status = document.getElementById('status');
 
-const result = { scenario: scenarioParam, frames: [], events: [], glErrors: [], done: false, error: null };
+const result = { scenario: scenarioParam, frames: [], events: [], alpha: {}, glErrors: [], done: false, error: null };
 window.dvResult = result;
 
 function parseSize(text) {
@@ -232,9 +232,10 @@ function now() {
   return manualClock ? clockMs : performance.now();
 }
 
-function pointerPoint(e) {
+/** The pointer's time and offset from where the drag began, in the canvas's pixels. */
+function pointerPoint(e, of) {
   const ratio = pixelRatio();
-  return [now(), (e.clientX - drag.start[0]) * ratio, (e.clientY - drag.start[1]) * ratio];
+  return [now(), (e.clientX - of.start[0]) * ratio, (e.clientY - of.start[1]) * ratio];
 }
 
 function lift() {
@@ -252,7 +253,7 @@ function lift() {
 
 document.addEventListener('pointermove', (e) => {
   if (drag == null || e.pointerId !== drag.pointerId) return;
-  const point = pointerPoint(e);
+  const point = pointerPoint(e, drag);
   if (drag.crumple == null) {
     if (Math.hypot(e.clientX - drag.start[0], e.clientY - drag.start[1]) < SLOP) return;
     lift();
@@ -270,7 +271,7 @@ function endDrag(e, cancelled) {
   if (cancelled) {
     ended.crumple.cancel();
   } else {
-    ended.points.push(pointerPoint(e));
+    ended.points.push(pointerPoint(e, ended));
     const [vx, vy] = P.letGoVelocity(ended.points);
     ended.crumple.letGo(vx, vy);
   }
@@ -331,7 +332,7 @@ window.dvReadAlpha = () => {
 
 // --- Deterministic scenarios ---
 
-function runScenario(name, lastFrame) {
+function runScenario(name, lastFrame, readFrames) {
   const o = Object.assign({}, P.DEFAULTS, { width: viewWidth, height: viewHeight });
   const row = list.querySelector('.row[data-note="2"]');
   renderer.setPaper(paperOf(row));
@@ -344,6 +345,8 @@ function runScenario(name, lastFrame) {
     if (error !== gl.NO_ERROR) result.glErrors.push([f.number, error]);
     result.frames.push(f);
     for (const code of f.events) result.events.push([f.number, code]);
+    // Read in the task that drew it, while the drawing buffer still holds the frame.
+    if (readFrames.has(f.number)) result.alpha[f.number] = window.dvReadAlpha().alpha;
     if (f.number >= lastFrame) break;
   }
   result.done = true;
@@ -471,11 +474,10 @@ canvas.addEventListener('webglcontextrestored', () => {
 // --- Start ---
 
 async function main() {
-  let rowForScenario = null;
   if (fixedSize) {
     document.body.classList.add('fixed');
     fitStage();
-    rowForScenario = layOutPreviewRows();
+    layOutPreviewRows();
   } else {
     for (let i = 0; i < 6; i++) addRow(nextNote++);
   }
@@ -510,8 +512,8 @@ async function main() {
       return;
     }
     const frame = Number(params.get('frame') ?? '1000');
-    runScenario(scenarioParam, Number.isFinite(frame) && frame >= 1 ? frame : 1000);
-    void rowForScenario;
+    const read = new Set((params.get('read') ?? '').split(',').filter((n) => n !== '').map(Number));
+    runScenario(scenarioParam, Number.isFinite(frame) && frame >= 1 ? frame : 1000, read);
     return;
   }
   wireControls();

@@ -32,7 +32,12 @@ public final class DragDecisions {
         }
         case "drag" -> { if (drag != null) drag.dragTo(f(w[1]), f(w[2])); }
         case "rest" -> { if (drag != null) drag.onRest(); }
-        case "letgo" -> { if (drag != null) out.append("fling ").append(drag.letGo(f(w[1]), f(w[2]))).append('\n'); }
+        case "letgo" -> {
+          if (drag != null) {
+            boolean fling = drag.letGo(f(w[1]), f(w[2])); // what it asks of the sheet prints first
+            out.append("fling ").append(fling).append('\n');
+          }
+        }
         case "cancel" -> { if (drag != null) drag.cancel(); }
         case "ended" -> { if (drag != null) out.append("ended ").append(drag.isEnded()).append('\n'); }
         default -> throw new IllegalArgumentException("unknown line: " + line);
