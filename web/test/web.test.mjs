@@ -44,7 +44,7 @@ const PAPER_ALPHA = 200;
 // Of the pixels that either side covers with paper, at most this share may differ (the
 // browser's sinf and cosf differ from glibc's by an ulp now and then, and rasterisers by a
 // pixel on an edge).
-const TOLERANCE = 0.02;
+const TOLERANCE = 0.01;
 
 let work;
 let reference;
