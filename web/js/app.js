@@ -115,7 +115,7 @@ function pixelRatio() {
 // --- The list ---
 
 let nextNote = 0;
-let ownPicture = null; // a canvas, the next deleted note's picture
+const LIST_LENGTH = 6;
 
 function addRow(note) {
   const row = document.createElement('li');
@@ -174,7 +174,7 @@ function itemOf(row) {
 function paperOf(row) {
   const ratio = pixelRatio();
   const b = row.getBoundingClientRect();
-  if (ownPicture != null && row.classList.contains('own')) return pictureOf(ownPicture);
+  if (row.picture != null) return pictureOf(row.picture); // a picture of the user's
   const note = Number(row.dataset.note);
   return pictureOf(noteCard(Math.max(1, Math.round(b.width * ratio)), Math.max(1, Math.round(b.height * ratio)), note));
 }
@@ -211,7 +211,7 @@ function onDeleteEvent(d, code) {
     renderer.dismiss();
   } else {
     row.remove();
-    if (list.children.length < 4) addRow(nextNote++);
+    while (list.children.length < LIST_LENGTH) addRow(nextNote++);
   }
 }
 
@@ -390,9 +390,7 @@ const restListener = (d, code) => {
 
 // The preview's recorded finger, played on the page's clock.
 function playRecorded(row, touches) {
-  const ratio = pixelRatio();
-  const b = row.getBoundingClientRect();
-  const scale = b.width * ratio / (P.RECORDED_WIDTH * 0.92);
+  const scale = viewWidth / P.RECORDED_WIDTH;
   const g = P.gesture(P.DEFAULTS.duration, 1, P.DEFAULTS.dropTime, 0);
   const d = startOn(row, (item) => renderer.startCrumple(item, LIFT_FRACTION, g));
   if (d == null) return;
@@ -430,17 +428,20 @@ function wireControls() {
   const chooser = document.getElementById('picture');
   const take = async (file) => {
     if (file == null) return;
+    let picture;
     try {
-      ownPicture = await userPicture(file, 1024);
+      picture = await userPicture(file, 1024);
     } catch {
       status.textContent = `"${file.name}" is not a picture this browser can read.`;
       return;
     }
     const row = list.querySelector('.row:not(.lifted)');
     if (row == null) return;
+    // The row takes the picture's shape at the row's width, as the preview's --picture does.
+    row.picture = picture;
     row.classList.add('own');
-    row.style.height = Math.round(row.getBoundingClientRect().width * ownPicture.height / ownPicture.width) + 'px';
-    row.style.backgroundImage = `url(${ownPicture.toDataURL()})`;
+    row.style.height = Math.round(row.getBoundingClientRect().width * picture.height / picture.width) + 'px';
+    row.style.backgroundImage = `url(${picture.toDataURL()})`;
     status.textContent = 'Your picture is the first note now: drag it, or press a button.';
   };
   chooser.addEventListener('change', () => take(chooser.files[0]));
@@ -479,7 +480,7 @@ async function main() {
     fitStage();
     layOutPreviewRows();
   } else {
-    for (let i = 0; i < 6; i++) addRow(nextNote++);
+    while (list.children.length < LIST_LENGTH) addRow(nextNote++);
   }
   const probe = document.createElement('canvas').getContext('webgl');
   if (probe == null || typeof WebAssembly !== 'object') {

@@ -394,6 +394,44 @@ describe('the page', () => {
     assert.deepEqual(problems, []);
   });
 
+  test('a picture of your own becomes the next note, in its own shape', async () => {
+    const { page, problems } = await openPage('?clock=manual', { until: "document.title === 'ready'" });
+    const choose = (kind) => page.evaluate(async (k) => {
+      const input = document.getElementById('picture');
+      const files = new DataTransfer();
+      if (k === 'wide') {
+        const c = document.createElement('canvas');
+        [c.width, c.height] = [400, 100]; // four times as wide as high; the notes are about five
+        c.getContext('2d').fillStyle = '#c03030';
+        c.getContext('2d').fillRect(0, 0, 400, 100);
+        const blob = await new Promise((done) => c.toBlob(done, 'image/png'));
+        files.items.add(new File([blob], 'wide.png', { type: 'image/png' }));
+      } else {
+        files.items.add(new File(['not a picture'], 'notes.png', { type: 'image/png' }));
+      }
+      input.files = files.files;
+      input.dispatchEvent(new Event('change'));
+      await new Promise((done) => setTimeout(done, 100));
+      return document.getElementById('status').textContent;
+    }, kind);
+    assert.match(await choose('broken'), /"notes.png" is not a picture this browser can read/);
+    await choose('wide');
+    // The controls are hidden at the preview's fixed size, but they work.
+    await page.$eval('#scenarios button:nth-child(5)', (b) => b.click()); // partial
+    await page.evaluate(() => window.dvStep(2));
+    const sheet = mask((await page.evaluate(() => window.dvReadAlpha())).alpha);
+    await page.close();
+    assert.deepEqual(problems, []);
+    let [top, bottom, left, right] = [640, -1, 360, -1];
+    sheet.forEach((v, i) => {
+      if (!v) return;
+      const [x, y] = [i % 360, Math.floor(i / 360)];
+      [top, bottom, left, right] = [Math.min(top, y), Math.max(bottom, y), Math.min(left, x), Math.max(right, x)];
+    });
+    const aspect = (right - left + 1) / (bottom - top + 1);
+    assert.ok(Math.abs(aspect - 4) < 0.4, `the sheet is ${right - left + 1} x ${bottom - top + 1}`);
+  });
+
   test('a lost WebGL context comes back with the sheet where it was', async () => {
     const { page, problems } = await openPage('?clock=manual', { until: "document.title === 'ready'" });
     await page.mouse.move(180, 259);
