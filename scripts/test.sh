@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test
 # and the browser page's; then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, the portable tests on 32-bit and 64-bit ARM, and the fuzz
-# targets over their corpus, each in a build folder of its own.
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, the portable tests
+# on 32-bit and 64-bit ARM, and the fuzz targets over their corpus, each in a build folder
+# of its own.
 set -euo pipefail
 here="$(dirname "$0")"
 "$here/deps.sh"
