@@ -19,7 +19,6 @@ export function chromiumPath() {
 export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), 'dv-chromium-'));
   const args = [
-    '--headless=new',
     '--enable-unsafe-swiftshader',
     '--use-angle=swiftshader',
     '--disable-background-networking',
@@ -31,6 +30,7 @@ export async function launch() {
   ];
   // Chromium refuses to start as root with its sandbox; the project's users are not root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
+  // puppeteer adds --headless; its --disable-gpu would leave the page without WebGL.
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args,
     ignoreDefaultArgs: ['--disable-gpu'], userDataDir: profile, protocolTimeout: 60000 });
   const close = browser.close.bind(browser);
