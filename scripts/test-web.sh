@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
-"$here/web.sh" --build-only
+DV_WERROR=ON "$here/web.sh" --build-only
 if [ ! -f "$DV_BUILD/java/deleteview-host.jar" ]; then
   echo "test-web.sh: no main build in $DV_BUILD (scripts/test.sh makes it)" >&2
   exit 1

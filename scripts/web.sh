@@ -2,7 +2,7 @@
 # Builds the browser page (the core in WebAssembly with Debian's Emscripten, and web/'s
 # page) into build-web/site/ (DV_WEB_BUILD for another folder), then serves it on
 # 127.0.0.1 and prints the address. --build-only only builds; --port N picks the port
-# (default: a free one).
+# (default: a free one). DV_WERROR=ON makes compiler warnings errors (the tests do).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -19,7 +19,8 @@ while [ $# -gt 0 ]; do
 done
 case "$port" in ''|*[!0-9]*) echo "web.sh: --port needs a number" >&2; exit 2 ;; esac
 
-if [ -x "$here/deps.sh" ]; then "$here/deps.sh"; fi
+# Only what the page needs: Emscripten and Node.js (the server).
+if [ -x "$here/deps.sh" ]; then "$here/deps.sh" emscripten nodejs; fi
 # Debian 12's Emscripten (3.1.6) finds its JavaScript packages only through NODE_PATH.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 # Its cache of system libraries is in /usr/share/emscripten unless told otherwise: a user
@@ -31,7 +32,8 @@ jobs="${DV_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 [ "$jobs" -gt 4 ] && jobs=4
 
 mkdir -p "$build"
-emcmake cmake -S "$root/web" -B "$build/core" -DCMAKE_BUILD_TYPE= >"$build/configure.log" 2>&1 || {
+emcmake cmake -S "$root/web" -B "$build/core" -DCMAKE_BUILD_TYPE= -DDV_WERROR="${DV_WERROR:-OFF}" \
+  >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log" >&2
   exit 1
 }
