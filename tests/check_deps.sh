@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/deps.sh against a recording apt-get (and id, for root or not) in front of PATH;
 # dpkg-query is the machine's own, so "installed" is what this machine has installed.
-#   - with everything installed it calls no apt at all, as root or not;
+#   - with everything installed (or provided by an installed package) it calls no apt at
+#     all, as root or not;
 #   - a missing package: not root, the exact install line and exit 1; as root, apt-get
 #     update and install, each waiting for dpkg's lock;
 #   - the package lists locked by another apt: tried again until free; any other update
@@ -64,6 +65,9 @@ install="$lock install -y -q --no-install-recommends dv-no-such-package"
 case_ "deps.txt installed, root: no apt" 0 0 "" "" -- 
 case_ "installed, root: no apt" 0 0 "" "" -- bash dpkg
 case_ "installed, not root: no apt" 1000 0 "" "" -- bash dpkg
+# awk is no package of its own: mawk, which every Debian has, provides it (as a Node.js
+# from another archive provides npm, which apt would refuse to install beside it).
+case_ "provided by an installed package: no apt" 0 0 "" "" -- awk
 case_ "missing, not root: the install line" 1000 1 "" "sudo apt-get install -y dv-no-such-package" \
   -- bash dv-no-such-package
 case_ "missing, root: update and install, waiting for the lock" 0 0 "$update
