@@ -151,6 +151,8 @@ struct Box {
   double lo[3], hi[3];
 };
 // The bounding box of every keyframe, stored values without the shift.
+// Written down from the data's description, apart from tools/CrumpleGen.cpp: an independent
+// check of the generator, so never refreshed from what it writes.
 const Box kG0[9] = {
     {{-1.0023, -1.0034, 0}, {0.9977, 0.9966, 0}},
     {{-1.0063, -1.0192, 0}, {1.0179, 0.9973, 0}},
