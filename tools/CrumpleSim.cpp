@@ -16,7 +16,7 @@ namespace tools {
 // watched for passing through each other.
 SimParams SimParams::ball() {
   SimParams p;
-  p.seed = 0x6734cb4c;
+  p.seed = 0x6734cb4c;  // fixed: the data is this run's ball, the same on every run
   p.droop = 0.001;
   p.droopKeyframes = 2;
   p.untangleEvery = 20;
@@ -36,7 +36,7 @@ SimParams SimParams::ball() {
 // and watch its layers.
 SimParams SimParams::looseBall() {
   SimParams p;
-  p.seed = 0x67310002;
+  p.seed = 0x67310002;  // fixed, as g0's: the same ball on every run
   p.exponent[7] = p.exponent[8] = 2;
   p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0015, 0.0015, 0.0015};
   p.closeAngle = {0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.4, 0.4, 0.8};
