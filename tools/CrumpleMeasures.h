@@ -91,7 +91,7 @@ struct LookGoals {
   static constexpr int kRays = 2000;
   static constexpr double kShortRay = 0.6;
   static constexpr double kGapDepth = 0.3;
-  static constexpr int kPixels = 256;  // across the larger side of a view
+  static constexpr int kPixels = 128;  // across the larger side of a view
   static constexpr double kFlatShare = 0.35;  // from kFirstFoldedKeyframe on
   static constexpr double kMedianAngleDeg = 6;
   static constexpr double kShortRays = 0.10;

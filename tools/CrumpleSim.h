@@ -69,6 +69,17 @@ struct SimParams {
   double damping = 0.6;    // share of the velocity kept per step
   double gridCell = 0.05;  // cell of the collision grids (model units)
 
+  // Facets: the sheet folds as flat pieces joined by creases. Each keyframe's pieces are
+  // those of the one before, the largest cut in two along a straight line through its middle
+  // (at a random angle), until there are facets[k] of them; a cut, once made, stays a crease.
+  // Within a piece the paper keeps its flat shape (a rigid fit of its rest shape, taken up by
+  // facetStiffness per iteration) and never creases; across a cut it bends and creases freely.
+  std::vector<int> facets = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::vector<double> facetStiffness = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // 0: no facets
+  // First cuts, before the random ones: lines y = const in the material (model units).
+  std::vector<double> firstCuts;
+  double cutTurn = 0.6;  // most a cut turns away from across a piece's length (radians)
+
   // Starting the buckles.
   double noise = 0.004;        // amplitude of the initial out-of-plane noise (model units)
   int noiseModes = 8;          // smooth random waves summed into it
@@ -91,6 +102,7 @@ struct SimParams {
   int dentModes = 6;         // smooth random waves over the directions that make the fingers
   double dentWaveMin = 2.0;  // their wave numbers (radians per unit of direction cosine)
   double dentWaveMax = 4.5;
+  double containShare = 1;  // share of the way back inside the container a vertex is moved per step
   double fitRate = 0.02;  // share of the sheet's extent error the container takes up per step
   double fitMin = 0.9;    // least and largest size of the container, shares of its box
   double fitMax = 1.3;
@@ -128,7 +140,24 @@ struct SimParams {
   int turnFrom = 5;
   double turnRate = 0.001;  // most turned per step (radians)
   int holdFrom = 7;
+  // Firm hands: the collisions leave what the hands hold where it is (the layers give way),
+  // and the hands keep holding while the paper settles.
+  bool firmHands = false;
   double holdSpeed = 0.001;  // most a held vertex is drawn per step (model units)
+
+  // The last keyframes of a loose ball: the hands close the paper on a core core[k] across
+  // (0: the box itself), and from the approach to keyframe reachFrom on draw a few corners out
+  // of it to the box's faces, the paper within reachRadius of them (in the material) with them.
+  std::vector<double> core = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  struct Reach {
+    int vertex;
+    int axis;   // 0, 1, 2: x, y, z
+    bool high;  // the box's high face on that axis, else its low one
+  };
+  std::vector<Reach> reaches;
+  int reachFrom = 6;
+  double reachRadius = 0.3;  // model units
+  double reachSpeed = 0.001;  // model units per step
 
   static SimParams ball();
   static SimParams looseBall();
