@@ -8,7 +8,9 @@
 // and prints the report: per set and keyframe every measure of paper (tools/CrumpleMeasures.h)
 // beside its goal. It writes nothing if a keyframe misses a goal, and writes through a
 // temporary file, so a failed run leaves the committed file as it was. With DV_GEN_DIAG=1
-// set it also tells where in the material intersecting triangles lie.
+// set it also tells where in the material intersecting triangles lie, and how far each
+// simulated keyframe spans beside its box. For g0 and g1 it also reports how they read as
+// paper (tools/CrumpleMeasures.h, Look): facets, ridges and, for the ball, how closed it is.
 // The output is committed, so a fresh clone builds without running this.
 //
 // How the data is made:

@@ -21,6 +21,10 @@
 //    in the end hold them there;
 //  - small random kicks along the normals start the buckles; in g0 the top of the sheet first
 //    droops (keyframe 2 of the table reaches down, not up).
+// Also built, and switched off in today's sets (see the facets, core and firmHands parameters):
+// flat pieces between straight creases that stay once cut, a core for a loose ball with a few
+// corners drawn out to the box, and hands that hold against the layers. Turned on, they have
+// not yet kept every limit of paper in the tight last keyframes.
 #ifndef DV_TOOLS_CRUMPLE_SIM_H
 #define DV_TOOLS_CRUMPLE_SIM_H
 
