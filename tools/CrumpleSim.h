@@ -75,9 +75,10 @@ struct SimParams {
 
   // Facets: the sheet folds as flat pieces joined by creases. Each keyframe's pieces are
   // those of the one before, the largest cut in two along a straight line through its middle
-  // (at a random angle), until there are facets[k] of them; a cut, once made, stays a crease.
-  // Within a piece the paper keeps its flat shape (a rigid fit of its rest shape, taken up by
-  // facetStiffness per iteration) and never creases; across a cut it bends and creases freely.
+  // (across its length, give or take cutTurn), until there are facets[k] of them; a cut, once
+  // made, stays a crease. Within a piece the paper keeps its flat shape (a rigid fit of its
+  // rest shape, taken up by facetStiffness[k] per iteration) and never creases; the vertices
+  // on a cut belong to no piece, so the paper hinges there and creases freely.
   std::vector<int> facets = {1, 1, 1, 1, 1, 1, 1, 1, 1};
   std::vector<double> facetStiffness = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // 0: no facets
   // First cuts, before the random ones: lines y = const in the material (model units).
