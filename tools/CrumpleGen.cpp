@@ -8,7 +8,9 @@
 // and prints the report: per set and keyframe every measure of paper (tools/CrumpleMeasures.h)
 // beside its goal. It writes nothing if a keyframe misses a goal, and writes through a
 // temporary file, so a failed run leaves the committed file as it was. With DV_GEN_DIAG=1
-// set it also tells where in the material intersecting triangles lie.
+// set it also tells where in the material intersecting triangles lie, and how far each
+// simulated keyframe spans beside its box. For g0 and g1 it also reports how they read as
+// paper (tools/CrumpleMeasures.h, Look): facets, ridges and, for the ball, how closed it is.
 // The output is committed, so a fresh clone builds without running this.
 //
 // How the data is made:
@@ -565,6 +567,9 @@ Set simulateGesture(const std::string& name, const Box3* boxes, const tools::Sim
       }
       if (boxes[k].hi[c] > boxes[k].lo[c])
         (*fitOff)[k] = std::max((*fitOff)[k], std::fabs((boxes[k].hi[c] - boxes[k].lo[c]) / (hi - lo) - 1));
+      if (std::getenv("DV_GEN_DIAG"))
+        std::printf("%s %d axis %d: simulated %.4f..%.4f, box %.4f..%.4f\n", name.c_str(), k, c, lo, hi, boxes[k].lo[c],
+                    boxes[k].hi[c]);
     }
     fitToBox(raw[k], boxes[k]);
     if (k == kGestureK - 1) {
@@ -663,6 +668,22 @@ bool check(const Sets& sets, const Mesh& mesh) {
                   m.areaMin, m.bendTopShare, m.intersections, m.closure, m.frontShare, why.c_str());
       if (std::getenv("DV_GEN_DIAG"))
         printIntersectionSpread(measure.intersectingPairs(s.p[k]), s.p[0], mesh.tri);
+    }
+    if (s.paper) {
+      using L = tools::LookGoals;
+      const bool isG1 = s.name == "g1";
+      std::printf("      look: flat share (goal >= %.2f from k 4) and median angle (last <= %.0f deg):", L::kFlatShare,
+                  L::kMedianAngleDeg);
+      for (int k = 2; k < s.K; ++k) {
+        const tools::Look l = tools::lookOf(s.p[k], mesh.tri, measure.restAreas(), false);
+        std::printf(" %d: %.3f %.1f", k, l.flatShare, l.medianAngleDeg);
+      }
+      const tools::Look l = tools::lookOf(s.p[s.K - 1], mesh.tri, measure.restAreas(), true);
+      std::printf(
+          "\n      ball: short rays %.3f (<= %.2f), outline gaps mean %.3f (<= %.2f) worst %.3f (<= %.2f), "
+          "a1/a3 %.3f, worst fill %.3f, diameter %.3f, median outer radius %.3f\n",
+          l.shortRays, L::kShortRays, l.gapMean, L::kGapMean[isG1], l.gapWorst, L::kGapWorst[isG1], l.elongation,
+          l.fillWorst, l.diameter, l.medianOuterRadius);
     }
     for (auto& [v, off] : s.leftFromPlace)
       std::printf(
