@@ -54,7 +54,7 @@ import java.util.WeakHashMap;
  * long-press time are the platform's {@link ViewConfiguration} values; a full crumple takes a
  * drag of 16 touch slops (128 dp on most devices). Each can be set.
  *
- * <p>What the touches mean for the sheet (the segments, the fling, the restore) is decided by a
+ * <p>What the touches mean for the sheet (the held crumple, the fling, the restore) is decided by a
  * {@link CrumpleDrag}; this class turns the list's touches into its calls.
  */
 public final class PaperDeleteTouchHelper implements View.OnTouchListener {
@@ -165,7 +165,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
     if (rowGesture != null) rowGesture.setMaximumDragFraction(fraction);
   }
 
-  /** How the segments crumple and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
+  /** How a throw crumples the held sheet on and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
   public void setGesture(@NonNull Gesture gesture) {
     if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
     this.gesture = gesture;

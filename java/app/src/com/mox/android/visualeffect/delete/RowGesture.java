@@ -221,11 +221,11 @@ final class RowGesture {
     }, watcher);
     if (lifted == null) return false;
     lift = lifted;
-    final Gesture segments = gesture;
+    final Gesture flight = gesture;
     drag = new CrumpleDrag(new CrumpleDrag.Sheet() {
       @Override
       public void crumpleTo(float fraction, float velocityX, float velocityY) {
-        lifted.crumpleTo(fraction, velocityX, velocityY, segments);
+        lifted.crumpleTo(fraction, velocityX, velocityY, flight);
       }
 
       @Override

@@ -142,7 +142,7 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
     if (rowGesture != null) rowGesture.setMaximumDragFraction(fraction);
   }
 
-  /** How the segments crumple and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
+  /** How a throw crumples the held sheet on and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
   public void setGesture(Gesture gesture) {
     if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
     this.gesture = gesture;
