@@ -70,7 +70,7 @@ final class SheetEffect implements DeleteEffect {
   }
 
   @Override
-  public void setPaper(Bitmap front) {
+  public void setPaper(Bitmap front, Bitmap back) {
     papers.add(front.copy(Bitmap.Config.ARGB_8888, false)); // as the renderer, at the call
   }
 

@@ -144,7 +144,7 @@ public final class PaperDelete {
    * @param renderer that view's renderer
    */
   public PaperDelete(@NonNull GLSurfaceView surface, @NonNull PaperDeleteRenderer renderer) {
-    this(surface, renderer == null ? null : DeleteEffect.of(renderer));
+    this(surface, (DeleteEffect) renderer);
   }
 
   PaperDelete(View surface, DeleteEffect effect) {
@@ -271,7 +271,7 @@ public final class PaperDelete {
       @Override
       public void onCaptured(Bitmap picture) {
         if (lift.ended) return;
-        effect.setPaper(picture); // copied by the renderer: ours to recycle
+        effect.setPaper(picture, null); // copied by the renderer: ours to recycle
         picture.recycle();
         Item item = itemOf(lift.row);
         lift.handle = starter.start(item, lift);
