@@ -168,7 +168,7 @@ public final class PaperDelete {
    * What accessibility services (TalkBack) hear when an item has been deleted; "Deleted" unless
    * set (give your app's own, translated text); null for nothing.
    */
-  public void setAnnouncement(CharSequence text) {
+  public void setAnnouncement(@Nullable CharSequence text) {
     announcement = text;
   }
 
