@@ -22,9 +22,4 @@ final class AnimationStart {
     this.from = from;
     this.to = to;
   }
-
-  /** A gesture's crumple from one fraction to another, along a flick. */
-  static AnimationStart of(PaperDeleteRenderer.Gesture g, float velocityX, float velocityY, float from, float to) {
-    return new AnimationStart(g.crumpleSeconds, g.ballScale, g.dropSeconds, velocityX, velocityY, g.depth, from, to);
-  }
 }

@@ -333,7 +333,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer, Delete
     requireItem(item);
     requireFlick(velocityX, velocityY, gesture);
     return begin(new Delete(item, GESTURE_MODE, true, listener),
-        AnimationStart.of(gesture, velocityX, velocityY, 0f, 1f));
+        gestureStart(gesture, velocityX, velocityY, 0f, 1f));
   }
 
   /** As {@link #startCrumple(Item, float, Gesture, PaperDeleteListener)} with the renderer's listener. */
@@ -359,7 +359,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer, Delete
     if (!(toFraction > 0f && toFraction <= 1f)) {
       throw new IllegalArgumentException("toFraction must be above 0 and at most 1: " + toFraction);
     }
-    return begin(new Delete(item, GESTURE_MODE, true, listener), AnimationStart.of(gesture, 0f, 0f, 0f, toFraction));
+    return begin(new Delete(item, GESTURE_MODE, true, listener), gestureStart(gesture, 0f, 0f, 0f, toFraction));
   }
 
   /** As {@link #startLift(Item, float, Gesture, PaperDeleteListener)} with the renderer's listener. */
@@ -588,6 +588,12 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer, Delete
     return released;
   }
 
+  /** A gesture's crumple from one fraction to another, along a flick. */
+  private static AnimationStart gestureStart(Gesture g, float velocityX, float velocityY, float from, float to) {
+    return new AnimationStart(g.crumpleSeconds, g.ballScale, g.dropSeconds, velocityX, velocityY, g.depth, from,
+        to);
+  }
+
   private static void checkContinue(float toFraction, float velocityX, float velocityY, Gesture gesture) {
     requireFlick(velocityX, velocityY, gesture);
     if (!(toFraction >= 0f && toFraction <= 1f)) {
@@ -725,7 +731,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer, Delete
       if (current != this || ended || !gesture || running != null || toFraction == restFraction) {
         return;
       }
-      running = AnimationStart.of(g, velocityX, velocityY, restFraction, toFraction);
+      running = gestureStart(g, velocityX, velocityY, restFraction, toFraction);
       startPending = true;
       applyRenderModeLocked(false);
     }
