@@ -33,14 +33,14 @@ if(DV_SANITIZE_FLAGS)
 endif()
 
 # Gives every test of the calling directory the sanitizer's runtime options (each one is
-# explained in tests/sanitizer/README.md). Tests marked with the property
+# explained in docs/testing.md). Tests marked with the property
 # DV_JAVA_LAUNCHER run the JDK's java, which is not instrumented: the runtimes are
 # preloaded there, and leak detection is off since the JVM never frees its own memory.
 function(dv_sanitize_tests)
   if(NOT DV_SANITIZE)
     return()
   endif()
-  set(dir "${PROJECT_SOURCE_DIR}/tests/sanitizer")
+  set(dir "${PROJECT_SOURCE_DIR}/tests/support/sanitizer")
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test ${tests})
     get_test_property(${test} DV_JAVA_LAUNCHER launcher)

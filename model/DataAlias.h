@@ -12,12 +12,21 @@
 // Defines the array `name` (declared in C++ as usual) as the sizeBytes bytes that start
 // offsetBytes into `storage`, an array defined in the same file. "%object" is the spelling
 // of the symbol type that every ELF assembler reads (ARM's takes '@' for a comment).
+// WebAssembly's assembler has no ELF symbol types; there the alias is a data symbol by
+// what it is set to.
 // clang-format off
+#if defined(__wasm__)
+#define DV_DATA_ALIAS(name, storage, offsetBytes, sizeBytes) \
+  asm(".globl " #name "\n"                                    \
+      ".size " #name ", " #sizeBytes "\n"                     \
+      ".set " #name ", " #storage " + " #offsetBytes)
+#else
 #define DV_DATA_ALIAS(name, storage, offsetBytes, sizeBytes) \
   asm(".globl " #name "\n"                                    \
       ".type " #name ", %object\n"                            \
       ".size " #name ", " #sizeBytes "\n"                     \
       ".set " #name ", " #storage " + " #offsetBytes)
+#endif
 // clang-format on
 
 #endif

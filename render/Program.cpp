@@ -45,9 +45,16 @@ int PaperEffect::Initialize() {
   glGenBuffers(1, &g_texCoordBuffer);
   glGenBuffers(1, &g_indexBuffer);
 
+#ifdef __EMSCRIPTEN__
+  // WebGL ties a buffer to the first target it is bound to and refuses it as the element
+  // array afterwards: the browser build loads it through the binding it is drawn from.
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, nFace_g0 * 6, mesh_i_g0, GL_STATIC_DRAW);
+#else
   // Loaded through the array binding; drawing binds it as the element array.
   glBindBuffer(GL_ARRAY_BUFFER, g_indexBuffer);
   glBufferData(GL_ARRAY_BUFFER, nFace_g0 * 6, mesh_i_g0, GL_STATIC_DRAW);
+#endif
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 

@@ -22,10 +22,15 @@ else
     wanted+=("$pkg")
   done <"$here/deps.txt"
 fi
+# What the installed packages provide: a Node.js from another archive brings its own npm,
+# and apt would refuse Debian's beside it.
+provided="$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2>/dev/null |
+  sed -n 's/^installed //p' | tr ',' '\n' | sed 's/(.*)//; s/^ *//; s/ *$//')"
 missing=()
 for pkg in "${wanted[@]}"; do
   # The package's own state, whatever is wanted of it: a held package is installed too.
-  [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" = installed ] || missing+=("$pkg")
+  [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" = installed ] ||
+    grep -qxF -- "$pkg" <<<"$provided" || missing+=("$pkg")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then

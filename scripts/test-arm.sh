@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 for triple in arm-linux-gnueabihf aarch64-linux-gnu; do
   build="$DV_ROOT/build-arm-${triple%%-*}"
-  cmake -S "$DV_ROOT/tests/arm" -B "$build" -DDV_TRIPLE="$triple"
+  cmake -S "$DV_ROOT/tests/native/arm" -B "$build" -DDV_TRIPLE="$triple"
   cmake --build "$build" -j "$DV_JOBS"
   ctest --test-dir "$build" --output-on-failure -j "$DV_JOBS"
 done

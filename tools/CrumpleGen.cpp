@@ -8,7 +8,9 @@
 // and prints the report: per set and keyframe every measure of paper (tools/CrumpleMeasures.h)
 // beside its goal. It writes nothing if a keyframe misses a goal, and writes through a
 // temporary file, so a failed run leaves the committed file as it was. With DV_GEN_DIAG=1
-// set it also tells where in the material intersecting triangles lie.
+// set it also tells where in the material intersecting triangles lie, and how far each
+// simulated keyframe spans beside its box. For g0 and g1 it also reports how they read as
+// paper (tools/CrumpleMeasures.h, Look): facets, ridges and, for the ball, how closed it is.
 // The output is committed, so a fresh clone builds without running this.
 //
 // How the data is made:
@@ -206,7 +208,10 @@ struct Mesh {
 };
 
 Mesh buildMesh() {
+  // A fixed seed: the same mesh, and so the same data, on every run.
   Rng rng(0x5eed0001);
+  // The edge of an even triangular lattice of kV points over the 2 x 2 sheet: each point of
+  // such a lattice takes spacing^2 * sqrt(3) / 2 of the area.
   const double spacing = std::sqrt(4.0 / kV / (std::sqrt(3.0) / 2.0));
   // Model coordinates X = 2u - 1, Y = 1 - 2v.
   std::vector<P2> pts;
@@ -217,10 +222,12 @@ Mesh buildMesh() {
   // Vertex 120 sits at the telling row's place near the top-right corner.
   const P2 fixed120 = {2 * 0.950001 - 1, 1 - 2 * 0.049999};
   pts.push_back(fixed120);
+  // Interior points keep about half an edge from the border, so no sliver forms along it.
   const double margin = 0.45 * spacing;
   while (static_cast<int>(pts.size()) < kV) {
     P2 best{0, 0};
     double bestD = -1;
+    // Best of 24 candidates, the one farthest from every point placed: an even spread.
     for (int c = 0; c < 24; ++c) {
       const P2 q = {rng.range(-1 + margin, 1 - margin), rng.range(-1 + margin, 1 - margin)};
       double d = 1e9;
@@ -233,6 +240,8 @@ Mesh buildMesh() {
     pts.push_back(best);
   }
   std::vector<std::array<int, 3>> tri;
+  // Rounds of triangulation and neighbour averaging even out the triangles; the counts are
+  // fixed, as the seed is, so that the mesh never changes.
   for (int round = 0; round < 12; ++round) {
     tri = delaunay(pts);
     std::vector<std::vector<int>> nb(pts.size());
@@ -263,6 +272,8 @@ Mesh buildMesh() {
   // the top, each row from right to left (the border also starts at the top right).
   std::vector<int> order(kV);
   for (int i = 0; i < kV; ++i) order[i] = i;
+  // A lattice row is spacing * sqrt(3) / 2 (0.87 spacing) high; a band a little higher, 0.9,
+  // holds each row of the smoothed points.
   const double rowH = spacing * 0.9;
   auto rowOf = [&](int v) { return static_cast<int>(std::floor((1 - pts[v].y) / rowH)); };
   std::sort(order.begin() + kBorder + 1, order.end(), [&](int a, int b) {
@@ -290,6 +301,7 @@ Mesh buildMesh() {
     return P2{(m.rest[t[0]].x + m.rest[t[1]].x + m.rest[t[2]].x) / 3,
               (m.rest[t[0]].y + m.rest[t[1]].y + m.rest[t[2]].y) / 3};
   };
+  // Half a row's height: the triangles pointing up and those pointing down make two bands.
   std::sort(t2.begin(), t2.end(), [&](const std::array<int, 3>& a, const std::array<int, 3>& b) {
     const P2 ca = cen(a), cb = cen(b);
     const int ra = static_cast<int>(std::floor((1 - ca.y) / (rowH * 0.5)));
@@ -323,6 +335,7 @@ struct Set {
 // Rounds a keyframe to float precision (what is stored), so every check sees the stored data.
 void roundToFloat(std::vector<Vec3>& v) {
   for (auto& q : v)
+    // (+ 0.0 turns a negative zero into zero: equal values are stored with equal bits.)
     for (int c = 0; c < 3; ++c) q[c] = static_cast<double>(static_cast<float>(q[c])) + 0.0;
 }
 
@@ -362,6 +375,7 @@ void fitToBox(std::vector<Vec3>& p, const Box3& b) {
 void placePins(std::vector<Vec3>& p, const std::vector<tools::SimParams::Pin>& pins,
                const std::vector<Vec3>& flat) {
   const double radius = 0.3;  // of the patch moved with a pin, in the material (model units)
+  // A bound only: the rounds end as soon as every pin is within 1e-9 of its place.
   for (int round = 0; round < 50; ++round) {
     double off = 0;
     for (const auto& pin : pins) {
@@ -405,12 +419,17 @@ Set buildN(const Mesh& m, const std::vector<Vec3>& flat) {
   std::vector<Vec3> k0 = flat;
   for (int i = 0; i < kV; ++i) {
     const double u = m.uv[i].x, v = m.uv[i].y;
+    // -0.0051 moves the flat sheet's y range (-1.0034 .. 0.9966) to n's (-1.0085 .. 0.9915);
+    // the sag adds up to 0.0129 more towards the middle of the left edge: 0.018 in all.
     k0[i].y += -0.0051 - 0.0129 * std::sin(M_PI * v) * (1 - u);
   }
   roundToFloat(k0);
   std::vector<Vec3> k1 = k0;
   for (int i = 0; i < kV; ++i) {
     const double u = m.uv[i].x, v = m.uv[i].y;
+    // The pull's shape: it reaches 62 % of the width in from the left edge, outward over a band
+    // about the middle (a Gaussian 0.36 of the height wide), downward in the lower half only. Its sizes
+    // below bring the left and bottom edges to n's boxes (x from -1.1767, y from -1.0207).
     const double reach = std::max(0.0, 1 - u / 0.62);
     const double wx = reach * reach * std::exp(-std::pow((v - 0.5) / 0.36, 2));
     const double low = std::max(0.0, (v - 0.5) / 0.5);
@@ -458,6 +477,8 @@ Set buildMemo(const std::vector<Vec3>& flat) {
   const double D = std::sqrt(dx * dx + dy * dy);
   const double ox = -dx / D, oy = -dy / D;  // unit vector toward the corner
   // Newton on (A, B): pull-in of the corner = D, its height = target.z.
+  // A starting guess that Newton refines (A, B); T, the arc from the fold line to the corner,
+  // stays 1.2.
   Curl c{0.8, 0.3, 1.2};
   auto residual = [&](const Curl& q, double r[2]) {
     double h, z;
@@ -469,7 +490,7 @@ Set buildMemo(const std::vector<Vec3>& flat) {
     double r[2];
     residual(c, r);
     if (std::fabs(r[0]) + std::fabs(r[1]) < 1e-12) break;
-    const double eps = 1e-7;
+    const double eps = 1e-7;  // the step of the forward differences
     Curl qa = c, qb = c;
     qa.A += eps;
     qb.B += eps;
@@ -488,6 +509,8 @@ Set buildMemo(const std::vector<Vec3>& flat) {
               chk[0], chk[1]);
   const double sCorner = corner.x * ox + corner.y * oy;
   const double s0 = sCorner - c.T;
+  // The dent behind the fold: its length along the fold's normal and its width along the fold
+  // (model units); its depth, 0.1356, is memo's lowest z.
   const double dentLen = 0.8, dentWidth = 0.6;
   std::vector<Vec3> k1 = flat;
   std::vector<double> dent(kV, 0.0);
@@ -544,6 +567,9 @@ Set simulateGesture(const std::string& name, const Box3* boxes, const tools::Sim
       }
       if (boxes[k].hi[c] > boxes[k].lo[c])
         (*fitOff)[k] = std::max((*fitOff)[k], std::fabs((boxes[k].hi[c] - boxes[k].lo[c]) / (hi - lo) - 1));
+      if (std::getenv("DV_GEN_DIAG"))
+        std::printf("%s %d axis %d: simulated %.4f..%.4f, box %.4f..%.4f\n", name.c_str(), k, c, lo, hi, boxes[k].lo[c],
+                    boxes[k].hi[c]);
     }
     fitToBox(raw[k], boxes[k]);
     if (k == kGestureK - 1) {
@@ -642,6 +668,22 @@ bool check(const Sets& sets, const Mesh& mesh) {
                   m.areaMin, m.bendTopShare, m.intersections, m.closure, m.frontShare, why.c_str());
       if (std::getenv("DV_GEN_DIAG"))
         printIntersectionSpread(measure.intersectingPairs(s.p[k]), s.p[0], mesh.tri);
+    }
+    if (s.paper) {
+      using L = tools::LookGoals;
+      const bool isG1 = s.name == "g1";
+      std::printf("      look: flat share (goal >= %.2f from k 4) and median angle (last <= %.0f deg):", L::kFlatShare,
+                  L::kMedianAngleDeg);
+      for (int k = 2; k < s.K; ++k) {
+        const tools::Look l = tools::lookOf(s.p[k], mesh.tri, measure.restAreas(), false);
+        std::printf(" %d: %.3f %.1f", k, l.flatShare, l.medianAngleDeg);
+      }
+      const tools::Look l = tools::lookOf(s.p[s.K - 1], mesh.tri, measure.restAreas(), true);
+      std::printf(
+          "\n      ball: short rays %.3f (<= %.2f), outline gaps mean %.3f (<= %.2f) worst %.3f (<= %.2f), "
+          "a1/a3 %.3f, worst fill %.3f, diameter %.3f, median outer radius %.3f\n",
+          l.shortRays, L::kShortRays, l.gapMean, L::kGapMean[isG1], l.gapWorst, L::kGapWorst[isG1], l.elongation,
+          l.fillWorst, l.diameter, l.medianOuterRadius);
     }
     for (auto& [v, off] : s.leftFromPlace)
       std::printf(
@@ -844,6 +886,9 @@ std::vector<float> textureCoordinates(const Mesh& mesh, bool ofDeletes) {
   }
   if (!ofDeletes) return tex;
   const std::vector<float> base = tex;
+  // The delete sets' own texture coordinates, as the data's description has them: 47 values of
+  // inner vertices about 0.000001 away (at most 0.0000011), never vertex 120's; the seed fixes
+  // which.
   Rng rng(0x5eed0047);
   int changed = 0;
   while (changed < 47) {

@@ -49,6 +49,7 @@ class MeshMeasure {
   Measures measure(const std::vector<Vec3>& p, const Box3& target, bool withBall) const;
   // The pairs themselves, for diagnostics.
   std::vector<std::pair<int, int>> intersectingPairs(const std::vector<Vec3>& p) const;
+  const std::vector<double>& restAreas() const { return areaRest_; }
 
  private:
   void edges(const std::vector<Vec3>& p, Measures* m) const;
@@ -67,6 +68,40 @@ bool holdsAsPaper(const Measures& m, std::string* why);
 // Whether it meets the other goals: no layer through another, folds as ridges, and in the
 // last keyframe a closed ball that shows both sides. The misses are appended to *why.
 bool meetsLooks(const Measures& m, int keyframe, bool last, std::string* why);
+
+// How a keyframe reads as crumpled paper: flat facets between sharp ridges, and for the
+// finished ball a closed outline.
+struct Look {
+  // Share of the sheet's (rest) area in triangles whose neighbours all lie within
+  // kFlatNeighbourDeg; the median angle between neighbouring triangles (degrees).
+  double flatShare = 0, medianAngleDeg = 0;
+  // The ball (whole = true): of kRays rays from the centre of the convex hull, the share whose
+  // outermost paper is nearer than kShortRay x the median outer radius, or missing.
+  double shortRays = 0, medianOuterRadius = 0;
+  // Of orthographic views along the 26 directions to the sides, edges and corners of a cube:
+  // the share of the hull's outline with a gap to the first paper deeper than kGapDepth x the
+  // hull's equal-volume diameter, mean and worst; the least silhouette area over its hull's.
+  double gapMean = 0, gapWorst = 0, fillWorst = 0;
+  // The hull's ellipsoid (its solid's second moments): longest over shortest axis.
+  double elongation = 0, diameter = 0;
+};
+
+struct LookGoals {
+  static constexpr double kFlatNeighbourDeg = 10;
+  static constexpr int kRays = 2000;
+  static constexpr double kShortRay = 0.6;
+  static constexpr double kGapDepth = 0.3;
+  static constexpr int kPixels = 128;  // across the larger side of a view
+  static constexpr double kFlatShare = 0.35;  // from kFirstFoldedKeyframe on
+  static constexpr double kMedianAngleDeg = 6;
+  static constexpr double kShortRays = 0.10;
+  static constexpr double kGapMean[2] = {0.10, 0.15}, kGapWorst[2] = {0.20, 0.30};  // g0, g1
+  static constexpr double kElongation = 1.55, kFillWorst = 0.85;  // g1
+};
+
+// restArea: per triangle its rest area; whole: also the ball's outline and closure.
+Look lookOf(const std::vector<Vec3>& p, const std::vector<uint16_t>& tri, const std::vector<double>& restArea,
+            bool whole);
 
 }  // namespace tools
 

@@ -16,7 +16,7 @@ namespace tools {
 // watched for passing through each other.
 SimParams SimParams::ball() {
   SimParams p;
-  p.seed = 0x6734cb4c;
+  p.seed = 0x6734cb4c;  // fixed: the data is this run's ball, the same on every run
   p.droop = 0.001;
   p.droopKeyframes = 2;
   p.untangleEvery = 20;
@@ -36,7 +36,7 @@ SimParams SimParams::ball() {
 // and watch its layers.
 SimParams SimParams::looseBall() {
   SimParams p;
-  p.seed = 0x67310002;
+  p.seed = 0x67310002;  // fixed, as g0's: the same ball on every run
   p.exponent[7] = p.exponent[8] = 2;
   p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0015, 0.0015, 0.0015};
   p.closeAngle = {0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.4, 0.4, 0.8};
@@ -127,6 +127,9 @@ struct Container {
   const Dents* from = nullptr;  // the dents blend from one set to the next
   const Dents* to = nullptr;
   double blend = 0, depth = 0;  // depth: how far the dents press in, of the radius
+  // The hands close on a core this wide (model units); a core as wide as the box is none.
+  double core = 0;
+  bool cored = false;  // the keyframe's hands close on a core
 };
 
 Container lerp(const Container& x, const Container& y, double t) {
@@ -136,6 +139,8 @@ Container lerp(const Container& x, const Container& y, double t) {
     r.a[i] = x.a[i] + (y.a[i] - x.a[i]) * t;
   }
   r.p = x.p + (y.p - x.p) * t;
+  r.core = x.core + (y.core - x.core) * t;
+  r.cored = y.cored;
   r.from = x.from;
   r.to = x.to;
   r.blend = x.blend;
@@ -251,6 +256,7 @@ class Sheet {
       edgeRest_.push_back(norm(rest[half[i][0]] - rest[half[i][1]]));
       if (pair) {
         bends_.push_back({half[i][3], half[i + 1][3]});
+        bendFaces_.push_back({half[i][2], half[i + 1][2]});
         const double d = norm(rest[half[i][3]] - rest[half[i + 1][3]]);
         bendFlat_.push_back(d);
         bendRest_.push_back(d);
@@ -293,6 +299,13 @@ class Sheet {
     for (int c = 0; c < 3; ++c) fit_[c] = 1.0;
     held_.assign(n_, 0);
     for (auto& pin : prm.pins) held_[pin.vertex] = 1;
+    // The paper around a reaching corner, within reachRadius in the material, leaves the core.
+    reachWeight_.assign(n_, 0.0);
+    reacher_.assign(n_, 0);
+    for (const auto& r : prm.reaches) reacher_[r.vertex] = 1;
+    for (const auto& r : prm.reaches)
+      for (int v = 0; v < n_; ++v)
+        reachWeight_[v] = std::max(reachWeight_[v], 1 - norm(rest[v] - rest[r.vertex]) / prm.reachRadius);
   }
 
   void addNoise(Rng& rng) {
@@ -355,14 +368,18 @@ class Sheet {
     int careful = 0;        // level of care against layers passing through (SimParams::carefulLevels)
     bool turn = false;      // turn the ball toward where the pinned vertices belong
     bool hold = false;      // hold the pinned vertices and draw them to where they belong
+    bool reach = false;     // draw the reaching corners out to the box's faces
     double pinShare = 0;    // how far along their ways the pinned vertices belong (0 to 1)
   };
 
   void step(const Container& target, const Hands& hands) {
     // The container follows the target box, widened or narrowed per axis until the sheet's
     // extent matches the box (the sheet presses on the walls that squeeze it).
-    Container box = target;
-    for (int c = 0; c < 3; ++c) box.a[c] = target.a[c] * fit_[c];
+    Container box = target, outer = target;
+    for (int c = 0; c < 3; ++c) outer.a[c] = target.a[c] * fit_[c];
+    for (int c = 0; c < 3; ++c)
+      box.a[c] = target.cored ? std::min(target.a[c], 0.5 * target.core)
+                              : std::min(target.a[c] * fit_[c], 0.5 * target.core);
     const double care = 1.0 / (1 << hands.careful);  // the hands slow down too
     if (hands.turn) turnToPins(hands.pinShare, care);
     for (int i = 0; i < n_; ++i) {
@@ -373,12 +390,15 @@ class Sheet {
     holding_ = hands.hold;
     if (hands.hold) drawPins(hands.pinShare, care);
     if (hands.droop) droop(target);
-    if (hands.pull) pullToBox(target, hands.droop);
+    reaching_ = hands.reach;
+    if (hands.reach) drawReaches(target, care);
+    if (hands.pull && !target.cored) pullToBox(target, hands.droop);
     if (hands.close > 0) closeGaps(hands.close, hands.closeAngle);
     for (int it = 0; it < prm_.iterations; ++it) {
-      if (it < prm_.containIterations) contain(box);
+      if (it < prm_.containIterations) contain(box, outer);
       solveEdges();
       solveBends();
+      solveFacets();
     }
     for (int it = 0; it < prm_.settleIterations; ++it) solveEdges();
     limitMoves(care);
@@ -387,10 +407,13 @@ class Sheet {
         for (int it = 0; it < prm_.afterIterations; ++it) solveEdges();
       collide();
     }
-    for (int it = 0; it < prm_.afterIterations; ++it) solveEdges();
+    for (int it = 0; it < prm_.afterIterations; ++it) {
+      solveFacets();
+      solveEdges();
+    }
     ++stepCount_;
     creaseUpdate();
-    adaptFit(target);
+    if (!target.cored) adaptFit(target);
   }
 
   const std::vector<Vec3>& positions() const { return x_; }
@@ -401,6 +424,63 @@ class Sheet {
     Vec3 q;
     for (int c = 0; c < 3; ++c) q[c] = hi[c] > lo[c] ? (p[c] - lo[c]) / (hi[c] - lo[c]) : 0.5;
     return q;
+  }
+
+  // Cuts the largest pieces in two until there are `count` of them (the first cuts first);
+  // every cut made before stays.
+  void cutFacets(int count, double stiffness, Rng& rng) {
+    facetStiffness_ = stiffness;
+    const int F = static_cast<int>(tri_.size() / 3);
+    if (faceCell_.empty()) {
+      faceCell_.assign(F, 0);
+      cellCount_ = 1;
+      for (double y : prm_.firstCuts)
+        for (int c = 0, n = cellCount_; c < n; ++c) cut(c, Vec3(0, y, 0), 0);
+    }
+    for (int tries = 0; cellCount_ < count && tries < 50 * count; ++tries) {
+      std::vector<double> area(cellCount_, 0.0);
+      std::vector<Vec3> middle(cellCount_);
+      for (int f = 0; f < F; ++f) {
+        const Vec3 &a = rest_[tri_[3 * f]], &b = rest_[tri_[3 * f + 1]], &c = rest_[tri_[3 * f + 2]];
+        const double w = 0.5 * norm(cross(b - a, c - a));
+        area[faceCell_[f]] += w;
+        middle[faceCell_[f]] += (a + b + c) * (w / 3);
+      }
+      const int largest = static_cast<int>(std::max_element(area.begin(), area.end()) - area.begin());
+      const Vec3 m = middle[largest] * (1.0 / area[largest]);
+      // Across the piece's length (its long axis in the material), give or take a random
+      // turn, so that pieces stay compact enough to fit the shrinking ball.
+      double sxx = 0, sxy = 0, syy = 0;
+      for (int f = 0; f < F; ++f) {
+        if (faceCell_[f] != largest) continue;
+        const Vec3 q = (rest_[tri_[3 * f]] + rest_[tri_[3 * f + 1]] + rest_[tri_[3 * f + 2]]) * (1.0 / 3) - m;
+        sxx += q.x * q.x, sxy += q.x * q.y, syy += q.y * q.y;
+      }
+      const double longAxis = 0.5 * std::atan2(2 * sxy, sxx - syy);
+      cut(largest, m, longAxis + M_PI / 2 + rng.range(-prm_.cutTurn, prm_.cutTurn));
+    }
+    cells_.clear();
+    cells_.resize(cellCount_);
+    // A vertex on a crease lies in every piece it touches.
+    std::vector<std::vector<int>> pieces(n_);
+    for (int f = 0; f < F; ++f)
+      for (int k = 0; k < 3; ++k) {
+        auto& of = pieces[tri_[3 * f + k]];
+        if (std::find(of.begin(), of.end(), faceCell_[f]) == of.end()) of.push_back(faceCell_[f]);
+      }
+    // A vertex on a crease belongs to no piece: it is the hinge between them (a crease that
+    // zigzags along the triangles would otherwise lock the pieces against each other).
+    for (int v = 0; v < n_; ++v)
+      if (pieces[v].size() == 1) cells_[pieces[v][0]].v.push_back(v);
+    for (auto& cell : cells_) {
+      Vec3 m;
+      for (int v : cell.v) m += rest_[v] * (1.0 / cell.v.size());
+      cell.q.clear();
+      for (int v : cell.v) cell.q.push_back(rest_[v] - m);
+    }
+    bendInCell_.assign(bends_.size(), 0);
+    for (size_t e = 0; e < bends_.size(); ++e)
+      bendInCell_[e] = faceCell_[bendFaces_[e][0]] == faceCell_[bendFaces_[e][1]];
   }
 
   // The pinned vertices' starting shares of the extent: the way to their places starts here.
@@ -431,14 +511,21 @@ class Sheet {
     }
   }
 
+  // Whether the collisions leave a vertex in the hands where it is.
+  bool firm(int v) const { return prm_.firmHands && inHand(v); }
+
+  // A pinned vertex while the hands hold it, a reaching corner while they draw it out.
+  bool inHand(int v) const { return (holding_ && held_[v]) || (reaching_ && reacher_[v]); }
+
   // Moves a by dc and b by -dc; a vertex in a hand stays, and the other moves the whole way.
   void move(int a, int b, const Vec3& dc) {
-    if (!holding_ || (!held_[a] && !held_[b])) {
+    const bool ha = inHand(a), hb = inHand(b);
+    if (!ha && !hb) {
       x_[a] += dc;
       x_[b] -= dc;
-    } else if (!held_[a]) {
+    } else if (!ha) {
       x_[a] += dc * 2;
-    } else if (!held_[b]) {
+    } else if (!hb) {
       x_[b] -= dc * 2;
     }
   }
@@ -456,9 +543,64 @@ class Sheet {
     }
   }
 
-  // Plasticity: a bend beyond the yield becomes the new rest shape of that crease.
+  // Cuts piece c along the line through p at angle a (in the material); a side with too few
+  // triangles to be a facet leaves the piece whole.
+  void cut(int c, const Vec3& p, double a) {
+    const int F = static_cast<int>(tri_.size() / 3);
+    const Vec3 normal(-std::sin(a), std::cos(a), 0);
+    std::vector<int> side;
+    int in = 0;
+    for (int f = 0; f < F; ++f) {
+      if (faceCell_[f] != c) continue;
+      ++in;
+      const Vec3 m = (rest_[tri_[3 * f]] + rest_[tri_[3 * f + 1]] + rest_[tri_[3 * f + 2]]) * (1.0 / 3);
+      if (dot(m - p, normal) > 0) side.push_back(f);
+    }
+    const int least = 12;
+    if (static_cast<int>(side.size()) < least || in - static_cast<int>(side.size()) < least) return;
+    for (int f : side) faceCell_[f] = cellCount_;
+    ++cellCount_;
+  }
+
+  // Each piece takes up a share of the way to the rigid fit of its flat rest shape (the
+  // polar part of its covariance with the rest shape, whose third column is zero).
+  void solveFacets() {
+    if (facetStiffness_ <= 0 || cellCount_ < 2) return;
+    for (auto& cell : cells_) {
+      const size_t n = cell.v.size();
+      if (n < 3) continue;
+      Vec3 m;
+      for (int v : cell.v) m += x_[v] * (1.0 / n);
+      Vec3 a1, a2;
+      for (size_t i = 0; i < n; ++i) {
+        const Vec3 d = x_[cell.v[i]] - m;
+        a1 += d * cell.q[i].x;
+        a2 += d * cell.q[i].y;
+      }
+      const double s11 = dot(a1, a1), s12 = dot(a1, a2), s22 = dot(a2, a2);
+      const double det = s11 * s22 - s12 * s12;
+      if (det <= 1e-30) continue;
+      const double sd = std::sqrt(det), t = std::sqrt(s11 + s22 + 2 * sd);
+      const double r11 = (s11 + sd) / t, r12 = s12 / t, r22 = (s22 + sd) / t;
+      const double rd = r11 * r22 - r12 * r12;
+      const double i11 = r22 / rd, i12 = -r12 / rd, i22 = r11 / rd;
+      const Vec3 e1 = a1 * i11 + a2 * i12, e2 = a1 * i12 + a2 * i22;
+      for (size_t i = 0; i < n; ++i) {
+        const int v = cell.v[i];
+        if (inHand(v)) continue;
+        x_[v] += (m + e1 * cell.q[i].x + e2 * cell.q[i].y - x_[v]) * facetStiffness_;
+      }
+    }
+  }
+
+  // Plasticity: a bend beyond the yield becomes the new rest shape of that crease. Within a
+  // facet the paper stays flat.
   void creaseUpdate() {
     for (size_t e = 0; e < bends_.size(); ++e) {
+      if (!bendInCell_.empty() && bendInCell_[e] && cellCount_ >= 2 && facetStiffness_ > 0) {
+        bendRest_[e] = bendFlat_[e];
+        continue;
+      }
       const double l = norm(x_[bends_[e][1]] - x_[bends_[e][0]]);
       const double r = bendRest_[e], y = prm_.bendYield * bendFlat_[e];
       if (l < r - y)
@@ -468,10 +610,12 @@ class Sheet {
     }
   }
 
-  void contain(const Container& box) {
-    const Vec3 c0(box.c[0], box.c[1], box.c[2]);
+  // outer: the container of the paper that reaches out past the core.
+  void contain(const Container& core, const Container& outer) {
     for (int i = 0; i < n_; ++i) {
       if (holding_ && held_[i]) continue;  // in a hand, not against the container
+      const Container& box = reaching_ && reachWeight_[i] > 0 ? outer : core;
+      const Vec3 c0(box.c[0], box.c[1], box.c[2]);
       const Vec3 q = x_[i] - c0;
       double s = 0;
       for (int c = 0; c < 3; ++c) s += std::pow(std::fabs(q[c] / box.a[c]), box.p);
@@ -482,7 +626,11 @@ class Sheet {
       }
       s = std::pow(s, 1.0 / box.p);
       if (s <= g) continue;
-      x_[i] = c0 + q * (g / s);
+      const double share = core.cored ? 1.0 : prm_.containShare;
+      if (share >= 1)
+        x_[i] = c0 + q * (g / s);
+      else
+        x_[i] += (c0 + q * (g / s) - x_[i]) * share;
     }
   }
 
@@ -513,7 +661,7 @@ class Sheet {
     if (stepCount_ % prm_.closeEvery == 0) findGaps(centre);
     const double cosA = std::cos(angle);
     for (int i = 0; i < n_ && !gaps_.empty(); ++i) {
-      if (holding_ && held_[i]) continue;
+      if (inHand(i)) continue;
       const Vec3 r = x_[i] - centre;
       const double len = norm(r);
       if (len < 1e-9) continue;
@@ -596,6 +744,15 @@ class Sheet {
     for (auto& p : prev_) turn(p);
   }
 
+  // The hands draw each reaching corner out to its face of the box, along that axis only.
+  void drawReaches(const Container& box, double care) {
+    for (const auto& r : prm_.reaches) {
+      const double face = box.c[r.axis] + (r.high ? 1 : -1) * box.a[r.axis];
+      double& q = x_[r.vertex][r.axis];
+      q += std::clamp(face - q, -prm_.reachSpeed * care, prm_.reachSpeed * care);
+    }
+  }
+
   // The hands draw each pinned vertex toward where it belongs; the paper around follows
   // through the edges.
   void drawPins(double share, double care) {
@@ -661,10 +818,13 @@ class Sheet {
         if (sd >= h) return;
         const double denom = 1 + w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
         const double lam = (h - sd) / denom;
-        x_[v] += nc * (sg * lam);
-        x_[ia] -= nc * (sg * lam * w[0]);
-        x_[ib] -= nc * (sg * lam * w[1]);
-        x_[ic] -= nc * (sg * lam * w[2]);
+        // A vertex in a hand stays; the other side moves the more.
+        const bool hv = firm(v), ht = firm(ia) || firm(ib) || firm(ic);
+        const double sv = hv ? 0 : (ht ? 2 : 1), st = ht ? 0 : (hv ? 2 : 1);
+        x_[v] += nc * (sg * lam * sv);
+        x_[ia] -= nc * (sg * lam * w[0] * st);
+        x_[ib] -= nc * (sg * lam * w[1] * st);
+        x_[ic] -= nc * (sg * lam * w[2] * st);
       });
     }
     const int E = static_cast<int>(edges_.size());
@@ -724,11 +884,26 @@ class Sheet {
   std::vector<double> edgeRest_;
   std::vector<std::array<int, 2>> bends_;
   std::vector<double> bendFlat_, bendRest_;
+  std::vector<std::array<int, 2>> bendFaces_;  // the two triangles either side
+  // The pieces: per triangle its piece; per piece its vertices and their rest offsets from
+  // the piece's middle.
+  struct Cell {
+    std::vector<int> v;
+    std::vector<Vec3> q;
+  };
+  std::vector<int> faceCell_;
+  int cellCount_ = 1;
+  double facetStiffness_ = 0;  // this keyframe's
+  std::vector<Cell> cells_;
+  std::vector<char> bendInCell_;
   std::vector<std::vector<int>> exVT_, exEE_;
   double fit_[3];
   std::vector<Vec3> gaps_;      // directions from the centre that meet no paper
   std::vector<char> held_;      // a pinned vertex
   bool holding_ = false;        // the hands hold the pinned vertices this step
+  bool reaching_ = false;       // the hands draw the reaching corners out this step
+  std::vector<double> reachWeight_;
+  std::vector<char> reacher_;
   std::vector<Vec3> pinStart_;  // the pinned vertices' shares of the extent when their way starts
   long stepCount_ = 0;
   Grid grid_, edgeGrid_;
@@ -755,13 +930,14 @@ Dents randomDents(Rng& rng, const SimParams& prm) {
   return d;
 }
 
-Container containerOf(const Box3& b, double p) {
+Container containerOf(const Box3& b, double p, double fitMax) {
   Container c;
   for (int i = 0; i < 3; ++i) {
     c.c[i] = 0.5 * (b.lo[i] + b.hi[i]);
     c.a[i] = std::max(0.5 * (b.hi[i] - b.lo[i]), 1e-3);
   }
   c.p = p;
+  c.core = 2 * fitMax * std::max({c.a[0], c.a[1], c.a[2]});  // wider than any container of the box
   return c;
 }
 
@@ -782,23 +958,32 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
   checkPerKeyframe(prm.closeSpeed.size(), targets.size(), "closeSpeed");
   checkPerKeyframe(prm.closeAngle.size(), targets.size(), "closeAngle");
   if (targets.size() < 3) throw std::invalid_argument("the simulation needs at least 3 target boxes");
+  checkPerKeyframe(prm.facets.size(), targets.size(), "facets");
+  checkPerKeyframe(prm.core.size(), targets.size(), "core");
+  checkPerKeyframe(prm.facetStiffness.size(), targets.size(), "facetStiffness");
   Rng rng(prm.seed);
+  Rng cuts(prm.seed ^ 0xc075c075c075c075ull);  // its own stream: the cuts change nothing else's draws
   Sheet sheet(rest, tri, prm, targets.back());
   const MeshMeasure measure(rest, tri);
   std::vector<std::vector<Vec3>> out = {rest, rest};
   sheet.addNoise(rng);
   // Keyframe 1's container: its own box in x and y (the flat sheet fits), keyframe 2's slab in z.
-  Container from = containerOf(targets[1], prm.exponent[1]);
+  Container from = containerOf(targets[1], prm.exponent[1], prm.fitMax);
   from.c[2] = 0.5 * (targets[2].lo[2] + targets[2].hi[2]);
   from.a[2] = 0.5 * (targets[2].hi[2] - targets[2].lo[2]);
   Dents dents[2];
   for (size_t k = 2; k < targets.size(); ++k) {
-    const Container to = containerOf(targets[k], prm.exponent[k]);
+    Container to = containerOf(targets[k], prm.exponent[k], prm.fitMax);
+    if (prm.core[k] > 0) {
+      to.core = prm.core[k];
+      to.cored = true;
+    }
     const int total = prm.approachSteps + prm.relaxSteps;
     dents[k % 2] = randomDents(rng, prm);
     const Dents* dentsFrom = k == 2 ? &dents[0] : &dents[(k + 1) % 2];
     const bool droop = k < 2 + static_cast<size_t>(prm.droopKeyframes) && prm.droop > 0;
     const bool kicks = prm.kicksPerPhase[k] > 0 && !(droop && k == 2);  // the first droop is smooth
+    sheet.cutFacets(prm.facets[k], prm.facetStiffness[k], cuts);
     Checkpoint taken{sheet, rng, 0, measure.intersectingPairs(sheet.positions()).empty()};
     int careful = 0;
     for (int s = 0; s <= total; ++s) {
@@ -831,6 +1016,7 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
       hands.close = prm.closeSpeed[k];
       hands.closeAngle = prm.closeAngle[k];
       hands.careful = careful;
+      hands.reach = !prm.reaches.empty() && k >= static_cast<size_t>(prm.reachFrom);
       if (!prm.pins.empty() && k >= static_cast<size_t>(prm.turnFrom)) {
         if (k == static_cast<size_t>(prm.turnFrom) && s == 0) sheet.startPins();
         hands.turn = true;
@@ -848,9 +1034,14 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
     hold.from = hold.to = &dents[k % 2];
     hold.blend = 1;
     hold.depth = prm.dentDepth[k];
+    Sheet::Hands still;  // what they hold, they keep holding
+    still.reach = !prm.reaches.empty() && k >= static_cast<size_t>(prm.reachFrom);
+    still.hold = prm.firmHands && !prm.pins.empty() && k >= static_cast<size_t>(prm.holdFrom);
+    still.pinShare = std::clamp((static_cast<double>(k) + 1 - prm.turnFrom) /
+                                    (static_cast<double>(targets.size()) - prm.turnFrom),
+                                0.0, 1.0);
     for (int extra = 0; extra < prm.settleSteps; extra += prm.settleCheckEvery) {
       if (measure.intersectingPairs(sheet.positions()).empty()) break;
-      const Sheet::Hands still;
       for (int s = 0; s < prm.settleCheckEvery; ++s) sheet.step(hold, still);
     }
     out.push_back(sheet.positions());

@@ -21,6 +21,10 @@
 //    in the end hold them there;
 //  - small random kicks along the normals start the buckles; in g0 the top of the sheet first
 //    droops (keyframe 2 of the table reaches down, not up).
+// Also built, and switched off in today's sets (see the facets, core and firmHands parameters):
+// flat pieces between straight creases that stay once cut, a core for a loose ball with a few
+// corners drawn out to the box, and hands that hold against the layers. Turned on, they have
+// not yet kept every limit of paper in the tight last keyframes.
 #ifndef DV_TOOLS_CRUMPLE_SIM_H
 #define DV_TOOLS_CRUMPLE_SIM_H
 
@@ -69,6 +73,18 @@ struct SimParams {
   double damping = 0.6;    // share of the velocity kept per step
   double gridCell = 0.05;  // cell of the collision grids (model units)
 
+  // Facets: the sheet folds as flat pieces joined by creases. Each keyframe's pieces are
+  // those of the one before, the largest cut in two along a straight line through its middle
+  // (across its length, give or take cutTurn), until there are facets[k] of them; a cut, once
+  // made, stays a crease. Within a piece the paper keeps its flat shape (a rigid fit of its
+  // rest shape, taken up by facetStiffness[k] per iteration) and never creases; the vertices
+  // on a cut belong to no piece, so the paper hinges there and creases freely.
+  std::vector<int> facets = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::vector<double> facetStiffness = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // 0: no facets
+  // First cuts, before the random ones: lines y = const in the material (model units).
+  std::vector<double> firstCuts;
+  double cutTurn = 0.6;  // most a cut turns away from across a piece's length (radians)
+
   // Starting the buckles.
   double noise = 0.004;        // amplitude of the initial out-of-plane noise (model units)
   int noiseModes = 8;          // smooth random waves summed into it
@@ -91,6 +107,7 @@ struct SimParams {
   int dentModes = 6;         // smooth random waves over the directions that make the fingers
   double dentWaveMin = 2.0;  // their wave numbers (radians per unit of direction cosine)
   double dentWaveMax = 4.5;
+  double containShare = 1;  // share of the way back inside the container a vertex is moved per step
   double fitRate = 0.02;  // share of the sheet's extent error the container takes up per step
   double fitMin = 0.9;    // least and largest size of the container, shares of its box
   double fitMax = 1.3;
@@ -128,7 +145,24 @@ struct SimParams {
   int turnFrom = 5;
   double turnRate = 0.001;  // most turned per step (radians)
   int holdFrom = 7;
+  // Firm hands: the collisions leave what the hands hold where it is (the layers give way),
+  // and the hands keep holding while the paper settles.
+  bool firmHands = false;
   double holdSpeed = 0.001;  // most a held vertex is drawn per step (model units)
+
+  // The last keyframes of a loose ball: the hands close the paper on a core core[k] across
+  // (0: the box itself), and from the approach to keyframe reachFrom on draw a few corners out
+  // of it to the box's faces, the paper within reachRadius of them (in the material) with them.
+  std::vector<double> core = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  struct Reach {
+    int vertex;
+    int axis;   // 0, 1, 2: x, y, z
+    bool high;  // the box's high face on that axis, else its low one
+  };
+  std::vector<Reach> reaches;
+  int reachFrom = 6;
+  double reachRadius = 0.3;  // model units
+  double reachSpeed = 0.001;  // model units per step
 
   static SimParams ball();
   static SimParams looseBall();

@@ -321,7 +321,7 @@ public final class Preview {
       case 1 -> "the sheet covers the row, so the app hides its row";
       case 2 -> slides ? "the slide has ended and the sheet is gone" : "the ball has left the view";
       case 3 -> "the crumple rests part-way";
-      case 4 -> scenario == Scenario.DRAG ? "the ball, thrown from a resting sheet, has left the view"
+      case 4 -> scenario == Scenario.DRAG ? "the ball, thrown from under the finger, has left the view"
           : "the sheet lies flat over the row again";
       default -> "event " + code;
     };
