@@ -25,7 +25,5 @@ interface DeleteEffect {
 
   Handle startThrow(Item item, float velocityX, float velocityY, Gesture gesture, PaperDeleteListener listener);
 
-  Handle startCrumple(Item item, float toFraction, Gesture gesture, PaperDeleteListener listener);
-
   Handle startLift(Item item, float fraction, Gesture gesture, PaperDeleteListener listener);
 }

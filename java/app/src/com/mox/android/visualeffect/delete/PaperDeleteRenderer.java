@@ -348,7 +348,6 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer, Delete
    *
    * @param listener hears this delete's events; null for the renderer's listener
    */
-  @Override
   @NonNull public Delete startCrumple(@NonNull Item item, float toFraction, @NonNull Gesture gesture,
       @Nullable PaperDeleteListener listener) {
     if (released) {

@@ -37,6 +37,33 @@
  * ({@code Delete.endLocked}); event 1 of a lifted sheet, counted by its frames; the end of a held
  * sheet's restore, which the frames play themselves ({@code InstanceSheet.prepare}).
  *
+ * <h2>The route of a finger's move</h2>
+ *
+ * A lifted row's sheet follows the finger the other way, from the UI thread to the frame, and
+ * nothing comes back but the events above:
+ *
+ * <ol>
+ *   <li>UI thread: the list's touches reach {@code PaperDeleteTouchHelper} (its touch listener,
+ *       or {@code PaperDeleteListLayout} before the rows take them), which hands each to its
+ *       {@code RowGesture}; that follows the one pointer that lifted the row.
+ *   <li>{@code RowGesture} gives the pointer's offset from where the row was lifted to
+ *       {@code CrumpleDrag.dragTo}, which makes it a crumple fraction and, when the fraction or
+ *       the offset changed, asks its {@code CrumpleDrag.Sheet} to follow.
+ *   <li>That sheet is the row's {@code PaperDelete.Lift}: {@code Lift.follow} keeps the latest
+ *       while the row's picture is still being captured (the start passes it on,
+ *       {@code Lift.followPending}), and otherwise calls {@code Delete.follow}.
+ *   <li>{@code Delete.follow}, under the lock, replaces the delete's {@code Hold} (a crumple
+ *       part-way gives way to the finger). It makes no call into the view: the view renders
+ *       continuously while a sheet is held.
+ *   <li>At its next frame the GL thread copies the hold into its {@code FrameRequest}, and
+ *       {@code InstanceSheet.prepare} sets the sheet up again at that fraction and place, with
+ *       a crumple that does not move, so that the library draws its shadow.
+ * </ol>
+ *
+ * The let-go takes the same way as an ending: {@code CrumpleDrag.letGo},
+ * {@code Sheet.crumpleTo}, {@code Lift.crumpleTo}, {@code Delete.continueCrumple}, which asks for
+ * a start that the next frame makes from where the sheet is held (a restore it plays itself).
+ *
  * <h2>Threads and locks</h2>
  *
  * {@code SharedEffect.LOCK} guards the renderers' requests and state and is held only while they
