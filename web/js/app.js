@@ -1,6 +1,7 @@
 // The page: a list of notes over which the core draws the delete in WebGL. Buttons play
 // the preview's scenarios on the next note; a row dragged with the mouse or a finger is
-// crumpled and, flung, thrown; a picture of your own becomes the next deleted note.
+// lifted, held under it and crumpled as it is pulled away, and, flung, thrown; a picture of
+// your own becomes the next deleted note.
 //
 // index.html?scenario=NAME&frame=N[&size=WxH][&read=F,F...] plays one scenario on the
 // preview's virtual clock up to frame N, then stops: document.title becomes "done" and
@@ -84,6 +85,14 @@ const renderer = new P.Renderer({
   start: (...a) => core.start(...a),
   step: () => core.step(),
 }, (d, code) => onDeleteEvent(d, code));
+// The time the page set for the frame: the renderer plays a restore by it.
+let frameTime = 0;
+renderer.uptimeMillis = () => frameTime;
+
+function setFrameTime(ms) {
+  frameTime = ms >>> 0;
+  core.setTime(frameTime);
+}
 
 // --- Size: the canvas's pixels are the screen's, however dense ---
 
@@ -198,10 +207,7 @@ function onDeleteEvent(d, code) {
   if (scenarioParam != null) return; // the scenario records its frames itself, and keeps its list
   result.events.push([frameNumber, code]);
   const ending = code === P.EVENT_DELETED || code === P.EVENT_RESTORED_OR_THROWN;
-  if (drag != null && drag.delete === d) {
-    if (code === P.EVENT_CRUMPLE_STOPPED) drag.crumple.onRest();
-    if (ending) drag = null;
-  }
+  if (drag != null && drag.delete === d && ending) drag = null; // the delete went, under the finger
   const row = rows.get(d);
   if (row == null || !ending) return;
   rows.delete(d);
@@ -241,14 +247,16 @@ function pointerPoint(e, of) {
 function lift() {
   const ratio = pixelRatio();
   const g = P.gesture(P.DEFAULTS.duration, 1, P.DEFAULTS.dropTime, 0);
-  const d = startOn(drag.row, (item) => renderer.startCrumple(item, LIFT_FRACTION, g));
+  const d = startOn(drag.row, (item) => renderer.startLift(item, LIFT_FRACTION, g));
   if (d == null) {
     drag = null;
     return;
   }
   drag.delete = d;
-  drag.crumple = new CrumpleDrag({ crumpleTo: (fraction, vx, vy) => d.continueCrumple(fraction, vx, vy, g) },
-      P.FULL_CRUMPLE * ratio, P.MAXIMUM_DRAG_FRACTION, P.MINIMUM_FLING * ratio);
+  drag.crumple = new CrumpleDrag({
+    crumpleTo: (fraction, vx, vy) => d.continueCrumple(fraction, vx, vy, g),
+    follow: (fraction, offsetX, offsetY) => d.follow(fraction, offsetX, offsetY),
+  }, P.FULL_CRUMPLE * ratio, P.MAXIMUM_DRAG_FRACTION, P.MINIMUM_FLING * ratio);
 }
 
 document.addEventListener('pointermove', (e) => {
@@ -260,6 +268,7 @@ document.addEventListener('pointermove', (e) => {
     if (drag == null) return;
   }
   drag.points.push(point);
+  // Only the request changes: the next frame, drawn while the sheet is held, takes it.
   drag.crumple.dragTo(point[1], point[2]);
 });
 
@@ -273,10 +282,8 @@ function endDrag(e, cancelled) {
   } else {
     ended.points.push(pointerPoint(e, ended));
     const [vx, vy] = P.letGoVelocity(ended.points);
-    ended.crumple.letGo(vx, vy);
+    ended.crumple.letGo(vx, vy); // thrown from where it is held, or slid back: asked at once
   }
-  // Rests still to come reach the drag that is ending.
-  if (!ended.crumple.isEnded()) drag = Object.assign(ended, { pointerId: NaN });
 }
 
 document.addEventListener('pointerup', (e) => endDrag(e, false));
@@ -291,7 +298,7 @@ function drawFrame() {
   if (core == null || contextLost) return false;
   fitStage();
   frameNumber++;
-  core.setTime(now());
+  setFrameTime(now());
   const events = [];
   renderer.frameEvents = events;
   const drew = renderer.drawFrame(gl);
@@ -337,7 +344,7 @@ function runScenario(name, lastFrame, readFrames) {
   const row = list.querySelector('.row[data-note="2"]');
   renderer.setPaper(paperOf(row));
   row.classList.add('lifted');
-  const frames = P.play(renderer, name, o, P.DEFAULTS.rect, (ms) => core.setTime(ms));
+  const frames = P.play(renderer, name, o, P.DEFAULTS.rect, setFrameTime);
   renderer.gl = gl;
   for (const f of frames) {
     frameNumber = f.number;
@@ -388,30 +395,18 @@ const restListener = (d, code) => {
   setTimeout(() => d.continueCrumple(0, 0, 0, g), name === 'partial' ? 700 : 0);
 };
 
-// The preview's recorded finger, played on the page's clock.
+// The preview's recorded finger, played on the page's clock: one move before each frame,
+// to where the finger is at that time.
 function playRecorded(row, touches) {
-  const scale = viewWidth / P.RECORDED_WIDTH;
   const g = P.gesture(P.DEFAULTS.duration, 1, P.DEFAULTS.dropTime, 0);
-  const d = startOn(row, (item) => renderer.startCrumple(item, LIFT_FRACTION, g));
+  let playback = null;
+  const d = startOn(row, (item) => (playback = new P.RecordedPlayback(touches, viewWidth, item, g)).lift(renderer));
   if (d == null) return;
-  const crumple = new CrumpleDrag({ crumpleTo: (fraction, vx, vy) => d.continueCrumple(fraction, vx, vy, g) },
-      P.FULL_CRUMPLE * scale, P.MAXIMUM_DRAG_FRACTION, P.MINIMUM_FLING * scale);
-  drag = { pointerId: NaN, row, start: null, points: [], crumple, delete: d };
+  drag = { pointerId: NaN, row, start: null, points: [], crumple: playback.drag, delete: d };
   const t0 = now();
-  const lifted = touches[0];
-  let next = 1;
   const feed = () => {
-    const millis = now() - t0;
-    while (next < touches.length && touches[next][0] <= millis) {
-      const t = touches[next++];
-      if (next === touches.length) {
-        const v = P.letGoVelocity(touches);
-        crumple.letGo(v[0] * scale, v[1] * scale);
-        return;
-      }
-      crumple.dragTo((t[1] - lifted[1]) * scale, (t[2] - lifted[2]) * scale);
-    }
-    requestAnimationFrame(feed);
+    playback.moveAt(now() - t0);
+    if (!playback.drag.isEnded()) requestAnimationFrame(feed);
   };
   requestAnimationFrame(feed);
 }

@@ -196,10 +196,12 @@ async function dragRow(page, path, fling) {
     await page.evaluate(() => window.dvStep());
     seen.push(await page.evaluate(() => window.dvReadAlpha().alpha));
   }
+  let flung = null;
   if (fling) {
     // Two quick moves inside the last 50 ms: a fling up and to the right.
     await page.mouse.move(x0 + path.at(-1)[0] + 10, y0 + path.at(-1)[1] - 15);
     await page.evaluate(() => window.dvStep());
+    flung = await page.evaluate(() => window.dvReadAlpha().alpha);
     await page.mouse.move(x0 + path.at(-1)[0] + 20, y0 + path.at(-1)[1] - 30);
   }
   await page.mouse.up();
@@ -210,7 +212,7 @@ async function dragRow(page, path, fling) {
     const ended = await page.evaluate(() => window.dvResult.events.some(([, code]) => code === 4));
     if (ended) break;
   }
-  return { seen, after, events: await page.evaluate(() => window.dvResult.events) };
+  return { seen, flung, after, events: await page.evaluate(() => window.dvResult.events) };
 }
 
 // Down and to the right for a second at 30 frames per second, then still.
@@ -218,12 +220,18 @@ const PULL = Array.from({ length: 36 }, (_, i) => {
   const k = Math.min(i, 30) / 30;
   return [Math.round(70 * k), Math.round(60 * k)];
 });
+// The deleted row's middle, where the flat sheet lies: the preview's item in a 360 x 640 view.
+const ROW_MIDDLE = [180, 259.2];
+
+function distance(a, b) {
+  return Math.hypot(a[0] - b[0], a[1] - b[1]);
+}
 
 describe('a row dragged with the pointer', () => {
   test('crumples with the pointer and is thrown along the fling', async () => {
     const { page, problems } = await openPage('?clock=manual', { until: "document.title === 'ready'" });
     const flat = count(mask((await page.evaluate(() => window.dvReadAlpha())).alpha));
-    const { seen, after, events } = await dragRow(page, PULL, true);
+    const { seen, flung, after, events } = await dragRow(page, PULL, true);
     const state = await page.evaluate(() => ({
       rows: [...document.querySelectorAll('.row')].map((r) => r.dataset.note),
       errors: window.dvResult.glErrors,
@@ -232,14 +240,32 @@ describe('a row dragged with the pointer', () => {
     assert.deepEqual(problems, []);
     assert.deepEqual(state.errors, []);
     assert.equal(flat, 0, 'nothing is drawn before the drag');
-    // Crumpled step by step while the finger pulls: several rests, the paper shrinking.
-    const rests = events.filter(([, code]) => code === 3).length;
-    assert.ok(rests >= 4, `crumpled in ${rests} steps`);
+    // Lifted once the press has moved 8 pixels (the fourth move), then held under the pointer:
+    // every frame that the pointer moves moves the sheet, and none while it holds still. A
+    // held sheet never rests part-way (no event 3).
+    assert.deepEqual(events.filter(([, code]) => code === 3), []);
+    assert.equal(count(mask(seen[2], 1)), 0, 'not lifted within the slop');
+    for (let i = 4; i < PULL.length; i++) {
+      const moved = PULL[i][0] !== PULL[i - 1][0] || PULL[i][1] !== PULL[i - 1][1];
+      assert.equal(seen[i] !== seen[i - 1], moved, `frame of move ${i}`);
+    }
+    // Where the pointer has it: at first the flat sheet moved by the pointer's offset, at the end
+    // crumpled (the paper shrinking) and still carried along.
+    const [dx, dy] = PULL[3];
+    const first = centroid(mask(seen[3]), 360);
+    assert.ok(distance(first, [ROW_MIDDLE[0] + dx, ROW_MIDDLE[1] + dy]) < 3, `lifted at ${first}`);
+    const held = centroid(mask(seen.at(-1)), 360);
+    assert.ok(held[0] > ROW_MIDDLE[0] + 0.8 * PULL.at(-1)[0] && held[1] > ROW_MIDDLE[1] + 0.8 * PULL.at(-1)[1],
+        `held at ${held}`);
     const early = count(mask(seen[3]));
     const late = count(mask(seen.at(-1)));
     assert.ok(early > 10000, 'the lifted sheet covers the row');
     assert.ok(late < early * 0.7, `pulled ${late} of ${early} pixels of paper`);
-    // Thrown: the ball flies up and to the right, then leaves, and the row is gone from the list.
+    // Thrown from where it is held: its first frame is the held one moved by the last move
+    // (10 right, 15 up); then the ball flies up and to the right, leaves, and the row is gone.
+    const before = centroid(mask(flung), 360);
+    const thrown = centroid(mask(after[0]), 360);
+    assert.ok(distance(thrown, [before[0] + 10, before[1] - 15]) < 5, `thrown from ${thrown}, held at ${before}`);
     assert.equal(events.at(-1)[1], 4);
     const path = after.map((a) => centroid(mask(a), 360)).filter((c) => c != null);
     assert.ok(path.length >= 3);
@@ -248,9 +274,9 @@ describe('a row dragged with the pointer', () => {
     assert.ok(!state.rows.includes('2'), 'the thrown row is removed');
   });
 
-  test('let go without a fling, it smooths back out and the row shows again', async () => {
+  test('let go without a fling, it slides back and smooths out, and the row shows again', async () => {
     const { page, problems } = await openPage('?clock=manual', { until: "document.title === 'ready'" });
-    const { seen, events } = await dragRow(page, PULL.slice(0, 20), false);
+    const { seen, after, events } = await dragRow(page, PULL.slice(0, 20), false);
     await page.evaluate(() => window.dvStep(3));
     const row = await page.$eval('.row[data-note="2"]', (r) => r.classList.contains('lifted'));
     const left = count(mask((await page.evaluate(() => window.dvReadAlpha())).alpha, 1));
@@ -258,6 +284,16 @@ describe('a row dragged with the pointer', () => {
     assert.deepEqual(problems, []);
     assert.ok(count(mask(seen.at(-1))) > 0);
     assert.equal(events.at(-1)[1], 4);
+    // Frame by frame back over the row, never away from it, while its shadow (the pixels
+    // neither clear nor paper) fades; it ends flat where the row is, without a shadow.
+    const shadowOf = (a) => count(Buffer.from(a, 'base64').map((v) => (v > 0 && v < 150 ? 1 : 0)));
+    const back = after.filter((a) => count(mask(a)) > 0);
+    const ways = back.map((a) => distance(centroid(mask(a), 360), ROW_MIDDLE));
+    assert.ok(ways[0] > 40, `let go ${ways[0]} pixels from the row`);
+    ways.slice(1).forEach((w, i) => assert.ok(w <= ways[i] + 0.5, `frame ${i + 1} of the way back: ${ways}`));
+    assert.ok(ways.at(-1) < 3, `back at ${ways.at(-1)} pixels from the row`);
+    assert.ok(shadowOf(back[0]) > 1000, 'the held sheet casts its shadow');
+    assert.equal(shadowOf(back.at(-1)), 0, 'the shadow has faded');
     assert.equal(row, false, 'the row shows again');
     assert.equal(left, 0, 'the flat sheet goes once the row shows');
   });
@@ -278,11 +314,12 @@ const DRAG_CASES = {
   'recorded let-go at twice the size': ['256 0.9 100', 'rest',
     ...touchesAsOffsets(LET_GO_TOUCHES, 2).flatMap((line, i) => (i % 2 === 1 ? [line, 'rest'] : [line])),
     'letgo 0 0', 'rest'],
-  'steps below the least change start nothing': ['128 0.9 50', 'rest', 'drag 1 0', 'drag 2 0', 'drag 2.5 0',
-    'drag 5.12 0', 'drag 5.13 0', 'rest', 'drag 7.68 0', 'drag 7.69 0'],
-  'clamped to the lift and the maximum fraction': ['128 0.9 50', 'rest', 'drag 500 500', 'rest', 'drag 0 0',
-    'rest', 'drag -3000 0', 'rest'],
-  'a fling before the sheet rests waits for the rest': ['128 0.9 50', 'drag 60 0', 'letgo 300 -400', 'ended',
+  'every change moves the sheet, the same place asks nothing': ['128 0.9 50', 'rest', 'drag 1 0', 'drag 2 0',
+    'drag 2.5 0', 'drag 5.12 0', 'drag 5.13 0', 'drag 5.13 0', 'rest', 'drag 7.68 0', 'drag 7.69 0', 'drag 0 0',
+    'drag 0 0'],
+  'clamped to the lift and the maximum fraction': ['128 0.9 50', 'rest', 'drag 500 500', 'drag 600 500', 'rest',
+    'drag 0 0', 'rest', 'drag -3000 0', 'rest'],
+  'a fling right after a move throws at once': ['128 0.9 50', 'drag 60 0', 'letgo 300 -400', 'ended',
     'rest', 'ended', 'rest', 'drag 100 0'],
   'slow let-go restores, the least fling throws': ['128 0.9 50', 'rest', 'drag 40 30', 'rest', 'letgo 30 -30',
     'rest', 'ended'],
@@ -320,8 +357,10 @@ function portDecisions(script) {
       case 'case':
         out.push(`case ${w[1]}`);
         try {
-          drag = new CrumpleDrag({ crumpleTo: (f, vx, vy) => out.push(`crumpleTo ${bits(f)} ${bits(vx)} ${bits(vy)}`) },
-              n(2), n(3), n(4));
+          drag = new CrumpleDrag({
+            crumpleTo: (f, vx, vy) => out.push(`crumpleTo ${bits(f)} ${bits(vx)} ${bits(vy)}`),
+            follow: (f, x, y) => out.push(`follow ${bits(f)} ${bits(x)} ${bits(y)}`),
+          }, n(2), n(3), n(4));
         } catch (e) {
           if (!(e instanceof RangeError)) throw e;
           out.push('refused');
@@ -356,7 +395,7 @@ test('the page decides a drag as the touch helper does', () => {
     return cases;
   };
   assert.deepEqual(byCase(port), byCase(java));
-  assert.ok(java.filter((l) => l.startsWith('crumpleTo')).length > 20, 'the cases reach the sheet');
+  assert.ok(java.filter((l) => l.startsWith('follow')).length > 20, 'the cases move the sheet');
 });
 
 // --- The page around the effect ---

@@ -6,8 +6,9 @@ import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 
 /**
- * Test-only: plays recorded touch lists through CrumpleDrag and prints its decisions, one
- * a line, for the browser test to compare with the page's port. Reads lines from standard
+ * Test-only: plays recorded touch lists through CrumpleDrag and prints its decisions (what
+ * it asks the sheet to follow and how it ends it), one a line, for the browser test to
+ * compare with the page's port. Reads lines from standard
  * input: "case NAME DISTANCE MAXIMUM MINIMUM_FLING" starts a drag, then "drag X Y",
  * "rest", "letgo VX VY", "cancel" and "ended"; floats print as their bits in hex.
  */
@@ -23,8 +24,22 @@ public final class DragDecisions {
         case "case" -> {
           out.append("case ").append(w[1]).append('\n');
           try {
-            drag = new CrumpleDrag((fraction, vx, vy) -> out.append("crumpleTo ").append(bits(fraction)).append(' ')
-                .append(bits(vx)).append(' ').append(bits(vy)).append('\n'), f(w[2]), f(w[3]), f(w[4]));
+            drag = new CrumpleDrag(new CrumpleDrag.Sheet() {
+              @Override
+              public void crumpleTo(float fraction, float vx, float vy) {
+                print("crumpleTo", fraction, vx, vy);
+              }
+
+              @Override
+              public void follow(float fraction, float offsetX, float offsetY) {
+                print("follow", fraction, offsetX, offsetY);
+              }
+
+              private void print(String call, float a, float b, float c) {
+                out.append(call).append(' ').append(bits(a)).append(' ').append(bits(b)).append(' ').append(bits(c))
+                    .append('\n');
+              }
+            }, f(w[2]), f(w[3]), f(w[4]));
           } catch (IllegalArgumentException e) {
             out.append("refused\n");
             drag = null;
