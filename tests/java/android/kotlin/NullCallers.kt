@@ -1,6 +1,7 @@
 import android.opengl.GLSurfaceView
 import android.view.View
 import com.mox.android.visualeffect.delete.PaperDelete
+import com.mox.android.visualeffect.delete.PaperDeleteListLayout
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer
 import com.mox.android.visualeffect.delete.PaperDeleteTouchHelper
 import java.util.concurrent.Executor
@@ -14,4 +15,6 @@ fun nullCallers(surface: GLSurfaceView, renderer: PaperDeleteRenderer, row: View
     PaperDeleteTouchHelper(paperDelete) { _, _ -> }.attachToList(null) // error: null cannot be a value of a non-null type 'ViewGroup'.
     renderer.setPaper(null, null) // error: null cannot be a value of a non-null type 'Bitmap'.
     PaperDeleteRenderer.isSupported(null) // error: null cannot be a value of a non-null type 'Context'.
+    renderer.startLift(null, 0.1f, PaperDeleteRenderer.Gesture.DEFAULT) // error: null cannot be a value of a non-null type 'PaperDeleteRenderer.Item'.
+    PaperDeleteListLayout(null, null) // error: null cannot be a value of a non-null type 'Context'.
 }

@@ -144,7 +144,7 @@ public final class PaperDelete {
    * @param renderer that view's renderer
    */
   public PaperDelete(@NonNull GLSurfaceView surface, @NonNull PaperDeleteRenderer renderer) {
-    this(surface, renderer == null ? null : DeleteEffect.of(renderer));
+    this(surface, (DeleteEffect) renderer);
   }
 
   PaperDelete(View surface, DeleteEffect effect) {
@@ -168,7 +168,7 @@ public final class PaperDelete {
    * What accessibility services (TalkBack) hear when an item has been deleted; "Deleted" unless
    * set (give your app's own, translated text); null for nothing.
    */
-  public void setAnnouncement(CharSequence text) {
+  public void setAnnouncement(@Nullable CharSequence text) {
     announcement = text;
   }
 
@@ -271,7 +271,7 @@ public final class PaperDelete {
       @Override
       public void onCaptured(Bitmap picture) {
         if (lift.ended) return;
-        effect.setPaper(picture); // copied by the renderer: ours to recycle
+        effect.setPaper(picture, null); // copied by the renderer: ours to recycle
         picture.recycle();
         Item item = itemOf(lift.row);
         lift.handle = starter.start(item, lift);

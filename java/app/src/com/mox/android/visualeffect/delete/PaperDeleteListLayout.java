@@ -5,6 +5,8 @@ import android.util.AttributeSet;
 import android.view.MotionEvent;
 import android.view.ViewGroup;
 import android.widget.FrameLayout;
+import androidx.annotation.NonNull;
+import androidx.annotation.Nullable;
 
 /**
  * A frame for a list whose rows take touches of their own (click listeners, buttons): it shows
@@ -15,11 +17,11 @@ import android.widget.FrameLayout;
 public class PaperDeleteListLayout extends FrameLayout {
   private PaperDeleteTouchHelper helper;
 
-  public PaperDeleteListLayout(Context context) {
+  public PaperDeleteListLayout(@NonNull Context context) {
     super(context);
   }
 
-  public PaperDeleteListLayout(Context context, AttributeSet attrs) {
+  public PaperDeleteListLayout(@NonNull Context context, @Nullable AttributeSet attrs) {
     super(context, attrs);
   }
 
@@ -28,12 +30,12 @@ public class PaperDeleteListLayout extends FrameLayout {
   }
 
   @Override
-  public boolean onInterceptTouchEvent(MotionEvent event) {
+  public boolean onInterceptTouchEvent(@NonNull MotionEvent event) {
     return forward(event) || super.onInterceptTouchEvent(event);
   }
 
   @Override
-  public boolean onTouchEvent(MotionEvent event) {
+  public boolean onTouchEvent(@NonNull MotionEvent event) {
     forward(event);
     return true; // the rest of a touch the helper has taken
   }

@@ -6,13 +6,9 @@ import android.content.pm.ConfigurationInfo;
 import android.graphics.Bitmap;
 import android.opengl.GLES20;
 import android.opengl.GLSurfaceView;
-import android.os.SystemClock;
-import android.util.Log;
 import androidx.annotation.NonNull;
 import androidx.annotation.Nullable;
 import com.mox.android.visualeffect.jni.VEJNILib;
-import java.nio.ByteBuffer;
-import java.util.ArrayDeque;
 import java.util.concurrent.Executor;
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
@@ -71,50 +67,26 @@ import javax.microedition.khronos.opengles.GL10;
  * textures are made once for all of them, and again only in a context that shares with none
  * that holds them. The instance is destroyed when the last renderer is released.
  */
-public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
+public final class PaperDeleteRenderer implements GLSurfaceView.Renderer, DeleteEffect {
   /** The mode of the gesture deletes: any mode other than 1 and 2. */
   private static final int GESTURE_MODE = 0;
-  /**
-   * The crumple time of a held sheet's start: the longest the library takes, so its fraction
-   * stays where it was set (it moves by less than a float's step in a frame) while the
-   * running crumple keeps the shadow drawn.
-   */
-  private static final float HOLD_SECONDS = 4294967f;
-  /** The least flick that is not a drop, view sizes per second: held sheets keep the flick's crumple shape. */
-  private static final float HOLD_FLICK = 0.05f;
-  /** The steps of a shadow's fade on a restore. */
-  private static final int FADE_LEVELS = 16;
   private static final Object LOCK = SharedEffect.LOCK;
 
   private final GLSurfaceView view;
-  private final Executor listenerExecutor;
+  private final EventOutbox outbox;
   private volatile PaperDeleteListener listener;
   private volatile boolean released;
 
   // Guarded by LOCK.
-  private Picture front;
-  private Picture back;
-  private Picture shadow;
+  private PictureCopy front;
+  private PictureCopy back;
+  private PictureCopy shadow;
   private Delete current; // the delete whose sheet is on screen, or null
-  private int appliedMode = -1; // the render mode last set on the view, -1 before any
-  private final ArrayDeque<Delivery> outbox = new ArrayDeque<>();
-  private boolean delivering;
-  // Guarded by SharedEffect.NATIVE, the GL thread's: what the instance holds of this renderer.
-  private boolean initialized; // deleteInitialize ran in this renderer's context since it took the instance
-  private int sentWidth;
-  private int sentHeight;
-  private Delete setUp; // the delete set up in the instance
-  private Picture handedFront;
-  private Picture handedBack;
-  private Picture handedShadow;
-  private int handedShadowLevel = FADE_LEVELS; // how much of the shadow shows, in fade levels
-  private Hold instanceHold; // the hold the instance shows, or null
-  private Restore restoring; // the restore the frames play, or null
-  private final ArrayDeque<Integer> stepEvents = new ArrayDeque<>(); // events of the step in progress
+  private final RenderMode renderMode;
   private int viewWidth;
   private int viewHeight;
-  private int maxTextureSize;
-  private SharedContexts.Group contextGroup; // the share group of this renderer's context, null if unknown
+  // The GL thread's, guarded by SharedEffect.NATIVE: what the instance holds of this renderer.
+  private final InstanceSheet instance = new InstanceSheet();
 
   /**
    * Call {@code view.setRenderer} with the new renderer before any other of its methods: a
@@ -132,7 +104,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       throw new IllegalArgumentException("view and listenerExecutor must not be null");
     }
     this.view = view;
-    this.listenerExecutor = listenerExecutor;
+    this.outbox = new EventOutbox(this, listenerExecutor);
+    this.renderMode = new RenderMode(view);
     SharedContexts.useFor(view);
     SharedEffect.register();
   }
@@ -270,16 +243,17 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * pixel. ARGB_8888 or RGB_565, not recycled. Each is copied here, before the call returns;
    * a delete shows the paper set last before it started.
    */
+  @Override
   public void setPaper(@NonNull Bitmap front, @Nullable Bitmap back) {
     if (released) {
       return;
     }
-    requirePicture(front, "front");
+    PictureCopy.require(front, "front");
     if (back != null) {
-      requirePicture(back, "back");
+      PictureCopy.require(back, "back");
     }
-    Picture frontCopy = Picture.of(front);
-    Picture backCopy = back == null ? null : Picture.of(back);
+    PictureCopy frontCopy = PictureCopy.of(front);
+    PictureCopy backCopy = back == null ? null : PictureCopy.of(back);
     synchronized (LOCK) {
       if (!released) {
         this.front = frontCopy;
@@ -293,8 +267,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     if (released) {
       return;
     }
-    requirePicture(shadow, "shadow");
-    Picture copy = Picture.of(shadow);
+    PictureCopy.require(shadow, "shadow");
+    PictureCopy copy = PictureCopy.of(shadow);
     synchronized (LOCK) {
       if (!released) {
         this.shadow = copy;
@@ -317,6 +291,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * @param durationSeconds length of the delete, 0 to below 4294967
    * @param listener hears this delete's events; null for the renderer's listener
    */
+  @Override
   @NonNull public Delete startNormalDelete(@NonNull Item item, int mode, float durationSeconds,
       @Nullable PaperDeleteListener listener) {
     if (released) {
@@ -331,7 +306,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       throw new IllegalArgumentException("durationSeconds must be 0 to 4294967: " + durationSeconds);
     }
     return begin(new Delete(item, mode, false, listener),
-        new Start(durationSeconds, 0f, 0f, 0f, 0f, 0f, 0f, 0f));
+        new AnimationStart(durationSeconds, 0f, 0f, 0f, 0f, 0f, 0f, 0f));
   }
 
   /** As {@link #startThrow(Item, float, float, Gesture, PaperDeleteListener)} with the renderer's listener. */
@@ -348,6 +323,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    *
    * @param listener hears this delete's events; null for the renderer's listener
    */
+  @Override
   @NonNull
   public Delete startThrow(@NonNull Item item, float velocityX, float velocityY, @NonNull Gesture gesture,
       @Nullable PaperDeleteListener listener) {
@@ -386,7 +362,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
   }
 
   /** As {@link #startLift(Item, float, Gesture, PaperDeleteListener)} with the renderer's listener. */
-  public Delete startLift(Item item, float fraction, Gesture gesture) {
+  @NonNull public Delete startLift(@NonNull Item item, float fraction, @NonNull Gesture gesture) {
     return startLift(item, fraction, gesture, null);
   }
 
@@ -400,7 +376,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    *
    * @param listener hears this delete's events; null for the renderer's listener
    */
-  public Delete startLift(Item item, float fraction, Gesture gesture, PaperDeleteListener listener) {
+  @Override
+  @NonNull public Delete startLift(@NonNull Item item, float fraction, @NonNull Gesture gesture,
+      @Nullable PaperDeleteListener listener) {
     if (released) {
       return new Delete(listener);
     }
@@ -438,7 +416,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
         current.dismissLocked();
       }
     }
-    deliver();
+    outbox.deliver();
   }
 
   /**
@@ -463,26 +441,18 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       back = null;
       shadow = null;
       SharedEffect.unregister(this);
-      if (appliedMode != -1) { // else the view may have no renderer yet, and nothing to clear
+      if (renderMode.appliedLocked()) { // else the view may have no renderer yet, and nothing to clear
         applyRenderModeLocked(true);
       }
     }
-    deliver();
+    outbox.deliver();
   }
 
   @Override
   public void onSurfaceCreated(@Nullable GL10 gl, @Nullable EGLConfig config) {
     SharedEffect.NATIVE.lock();
     try {
-      // A new context: whatever this renderer set up in the instance went with the old one.
-      initialized = false;
-      setUp = null;
-      contextGroup = SharedContexts.groupOfThisThread();
-      if (maxTextureSize <= 0) {
-        int[] value = new int[1];
-        GLES20.glGetIntegerv(GLES20.GL_MAX_TEXTURE_SIZE, value, 0);
-        maxTextureSize = value[0];
-      }
+      instance.contextCreated();
     } finally {
       SharedEffect.NATIVE.unlock();
     }
@@ -520,9 +490,9 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
         GLES20.glClearColor(0f, 0f, 0f, 0f);
         GLES20.glClear(GLES20.GL_COLOR_BUFFER_BIT | GLES20.GL_DEPTH_BUFFER_BIT);
       } else {
-        boolean restored = prepareInstance(request);
-        stepEvents.clear();
-        SharedEffect.step(this);
+        boolean restored = instance.prepare(request);
+        instance.clearStepEvents();
+        SharedEffect.step(instance);
         synchronized (LOCK) {
           applyStepLocked(request.delete, restored);
         }
@@ -532,178 +502,20 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       SharedEffect.destroyIfPending();
     }
     if (previous != null) {
-      previous.deliver();
+      previous.outbox.deliver();
     }
-    deliver();
-  }
-
-  /** What one frame needs of the renderer's requests, copied under the lock. */
-  private static final class FrameRequest {
-    final Delete delete;
-    final int width;
-    final int height;
-    final Picture shadow;
-    final Picture front;
-    final Picture back;
-    final float restFraction;
-    final Start running;
-    final boolean startPending;
-    final Hold hold; // null unless the sheet is held and its delete goes on
-
-    FrameRequest(Delete d, int width, int height, Picture shadow) {
-      this.delete = d;
-      this.width = width;
-      this.height = height;
-      this.shadow = shadow;
-      this.front = d.front;
-      this.back = d.back;
-      this.restFraction = d.restFraction;
-      this.running = d.running;
-      this.startPending = d.startPending;
-      this.hold = d.ended ? null : d.hold;
-      d.startPending = false; // this frame starts it
-    }
-  }
-
-  /**
-   * Brings the instance to this renderer's state: its context, size, pictures and sheet.
-   * Returns whether the restore it plays has ended in this frame.
-   */
-  private boolean prepareInstance(FrameRequest r) {
-    int viewWidth = r.width;
-    int viewHeight = r.height;
-    Picture shadow = r.shadow;
-    if (!initialized) {
-      boolean adopted = SharedEffect.adoptIn(contextGroup);
-      if (!adopted) {
-        VEJNILib.deleteInitialize(); // forgets the textures and the model
-        SharedEffect.initializedIn(contextGroup);
-      }
-      initialized = true;
-      sentWidth = 0;
-      sentHeight = 0;
-      handedFront = null;
-      handedBack = null;
-      handedShadow = null;
-      setUp = null;
-      if (adopted) {
-        replaceForeignPictures(current);
-      }
-    }
-    if (sentWidth != viewWidth || sentHeight != viewHeight) {
-      VEJNILib.deleteInitView(viewWidth, viewHeight, 0f, 0f, 0f);
-      // A new size moves the item: the sheet is set up again at its own fractions.
-      setUp = null;
-      sentWidth = viewWidth;
-      sentHeight = viewHeight;
-    }
-    Delete d = r.delete;
-    boolean newSetUp = setUp != d;
-    if (shadow != null && (shadow != handedShadow || (newSetUp && handedShadowLevel != FADE_LEVELS))) {
-      VEJNILib.deleteSetShadowTexture(shadow.fitted(maxTextureSize));
-      handedShadow = shadow;
-      handedShadowLevel = FADE_LEVELS;
-    }
-    if (r.front != null && (r.front != handedFront || r.back != handedBack)) {
-      VEJNILib.deleteSetPaperTexture(r.front.fitted(maxTextureSize),
-          r.back == null ? null : r.back.fitted(maxTextureSize));
-      handedFront = r.front;
-      handedBack = r.back;
-    }
-    // A new set-up starts what runs; otherwise a start asked for since the last frame.
-    Start s = newSetUp || r.startPending ? r.running : null;
-    if (newSetUp) {
-      setUp = d;
-      instanceHold = null;
-      restoring = null;
-    }
-    Hold h = r.hold;
-    if (h != null) {
-      return prepareHeld(r, h, s, newSetUp);
-    }
-    if (newSetUp) {
-      initModel(d, r.restFraction, 0f, 0f, viewWidth, viewHeight);
-    }
-    if (s != null) {
-      startAnimation(s, viewWidth, viewHeight);
-    }
-    return false;
-  }
-
-  /**
-   * A lifted sheet. Held: set up at its fraction and place, with a crumple that does not move
-   * (so the library draws its shadow), again whenever the finger moves it. A start from it:
-   * set up where it is held, then started from there, so its first frame continues the one
-   * before. A restore: played here, frame by frame, back over the item while the shadow fades.
-   */
-  private boolean prepareHeld(FrameRequest r, Hold h, Start s, boolean newSetUp) {
-    Delete d = r.delete;
-    if (s != null && s.to == 0f) {
-      restoring = new Restore(s, h, SystemClock.uptimeMillis());
-      instanceHold = null;
-    } else if (s != null) {
-      initModel(d, s.from, h.offsetX, h.offsetY, r.width, r.height);
-      startAnimation(s, r.width, r.height);
-      instanceHold = null;
-      restoring = null;
-      return false;
-    }
-    if (restoring != null) {
-      float left = restoring.left(SystemClock.uptimeMillis());
-      if (left <= 0f) {
-        initModel(d, 0f, 0f, 0f, r.width, r.height); // flat over the item, without a shadow
-        restoring = null;
-        return true;
-      }
-      Hold at = restoring.at(left);
-      initModel(d, at.fraction, at.offsetX, at.offsetY, r.width, r.height);
-      holdStart(at);
-      fadeShadow(r.shadow, left);
-      return false;
-    }
-    if (r.running == null && (newSetUp || h != instanceHold)) {
-      initModel(d, h.fraction, h.offsetX, h.offsetY, r.width, r.height);
-      holdStart(h);
-      instanceHold = h;
-    }
-    return false;
-  }
-
-  /** The item set up at a crumple fraction, moved by an offset in pixels of the view. */
-  private static void initModel(Delete d, float fraction, float offsetX, float offsetY, int width, int height) {
-    Item i = d.item;
-    VEJNILib.deleteInitModel(i.left + offsetX / width, i.top + offsetY / height, i.width, i.height, fraction,
-        i.contentLeft, i.contentTop, i.contentWidth, i.contentHeight, d.gesture, i.orientation, d.mode);
-  }
-
-  private static void startAnimation(Start s, int width, int height) {
-    // Flicks go to the library in view sizes per second, y upward.
-    VEJNILib.deleteStartAnimation(s.seconds, s.ballScale, s.dropSeconds, s.velocityX / width, -s.velocityY / height,
-        s.depth, s.from, s.to);
-  }
-
-  /** A crumple from the held fraction that stays there, shaped as a flick's. */
-  private static void holdStart(Hold h) {
-    VEJNILib.deleteStartAnimation(HOLD_SECONDS, h.ballScale, h.dropSeconds, HOLD_FLICK, 0f, 0f, h.fraction, 1f);
-  }
-
-  /** Hands over the shadow with only part of its strength left (0 to 1). */
-  private void fadeShadow(Picture shadow, float left) {
-    int level = Math.max(0, Math.min(FADE_LEVELS, Math.round(left * FADE_LEVELS)));
-    if (shadow == null || level == handedShadowLevel) {
-      return;
-    }
-    VEJNILib.deleteSetShadowTexture(shadow.faded(level, FADE_LEVELS, maxTextureSize));
-    handedShadowLevel = level;
+    outbox.deliver();
   }
 
   /** Under the lock, after the frame step: its events, the end of a restore, the fifth frame of a lift. */
   private void applyStepLocked(Delete d, boolean restored) {
-    for (Integer code : stepEvents) {
-      applyNativeEventLocked(code);
+    for (Integer code = instance.pollStepEvent(); code != null; code = instance.pollStepEvent()) {
+      Delete stepped = instance.setUp();
+      if (stepped != null && !stepped.ended) { // else event 1 after the end, in the same step
+        stepped.applyEventLocked(code);
+      }
     }
-    stepEvents.clear();
-    if (d.ended || setUp != d) {
+    if (d.ended || instance.setUp() != d) {
       return;
     }
     if (restored) {
@@ -717,38 +529,10 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
   }
 
-  /**
-   * The instance, taken over from a renderer whose objects it uses, still holds that one's
-   * pictures: where this renderer has none of its own to hand over, a blank one replaces them
-   * (what a new set-up samples, opaque black), so no other screen's picture shows here.
-   */
-  private void replaceForeignPictures(Delete d) {
-    if (d.front != null && shadow != null) {
-      return; // both are handed over next
-    }
-    Bitmap blank = Bitmap.createBitmap(1, 1, Bitmap.Config.ARGB_8888);
-    blank.eraseColor(0xFF000000);
-    if (d.front == null) {
-      VEJNILib.deleteSetPaperTexture(blank, null);
-    }
-    if (shadow == null) {
-      VEJNILib.deleteSetShadowTexture(blank);
-    }
-  }
-
-  /**
-   * Its own GL thread, after another renderer took the instance: the texture last bound in
-   * this context is unbound, so that it goes when the taker replaces it, not with the context.
-   */
-  private void unbindTexture() {
-    GLES20.glBindTexture(GLES20.GL_TEXTURE_2D, 0);
-  }
-
-  /** Another renderer takes the instance: what it set up there is gone. */
+  /** Another renderer takes the instance, under both locks: what it set up there is gone. */
   void instanceTaken() {
-    initialized = false;
-    setUp = null;
-    view.queueEvent(this::unbindTexture);
+    instance.taken();
+    view.queueEvent(InstanceSheet::unbindTexture);
     // A held sheet goes too: it needs the instance every frame, as a running animation does.
     if (current != null && (current.running != null || current.heldLocked())) {
       current.endLocked(false);
@@ -757,50 +541,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
   }
 
-  /** GL thread, inside the frame step: an event of the delete set up in the instance, applied after it. */
-  void onNativeEvent(int code) {
-    stepEvents.add(code);
-  }
-
-  private void applyNativeEventLocked(int code) {
-    Delete d = setUp;
-    if (d == null || d.ended) {
-      return; // event 1 after the end, in the same step
-    }
-    switch (code) {
-      case DeleteView.EVENT_FIFTH_FRAME:
-        if (!d.shown) {
-          d.shown = true; // not again for the same sheet set up again after a lost context
-          d.post(code, false);
-        }
-        break;
-      case DeleteView.EVENT_CRUMPLE_STOPPED:
-        if (d.running != null) {
-          d.restFraction = d.running.to;
-          if (d.hold != null) {
-            d.hold = d.hold.at(d.running.to); // held again where it stopped
-          }
-        }
-        d.running = null;
-        d.post(code, false);
-        applyRenderModeLocked(true);
-        break;
-      case DeleteView.EVENT_RESTORED_OR_THROWN:
-        if (d.running != null && d.running.to == 0f) {
-          // Back to the flat sheet, which stays over the item until it is dismissed.
-          d.restFraction = 0f;
-          d.finishLocked(code, false, true);
-        } else {
-          d.finishLocked(code, false, false);
-        }
-        break;
-      default: // EVENT_DELETED
-        d.finishLocked(code, false, false);
-        break;
-    }
-  }
-
-  private Delete begin(Delete d, Start start) {
+  private Delete begin(Delete d, AnimationStart start) {
     synchronized (LOCK) {
       if (released) {
         d.ended = true;
@@ -819,69 +560,37 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
         applyRenderModeLocked(false);
       }
     }
-    deliver();
+    outbox.deliver();
     return d;
   }
 
   /**
-   * Continuous rendering while an animation runs, when-dirty otherwise; lastFrame asks for
-   * one more frame, after an ending, so that the surface shows what is left. The view's own
-   * mode is what counts: an app may have set one itself since.
+   * Continuous rendering while an animation runs or a lifted sheet follows the finger,
+   * when-dirty otherwise; lastFrame asks for one more frame, after an ending, so that the
+   * surface shows what is left.
    */
   private void applyRenderModeLocked(boolean lastFrame) {
-    // A held sheet too: it follows the finger at every frame without a call into the view per move.
-    boolean running = !released && current != null && (current.running != null || current.heldLocked());
-    int mode = running ? GLSurfaceView.RENDERMODE_CONTINUOUSLY : GLSurfaceView.RENDERMODE_WHEN_DIRTY;
-    if (appliedMode == -1 || view.getRenderMode() != mode) {
-      view.setRenderMode(mode);
-      appliedMode = mode;
-    }
-    if (lastFrame && !running) {
-      view.requestRender();
-    }
+    boolean moving = !released && current != null && (current.running != null || current.heldLocked());
+    renderMode.applyLocked(moving, lastFrame);
   }
 
-  /**
-   * Runs the posted events on the listener executor, in the order they were posted, one
-   * thread at a time. A listener's exception that comes back here (a direct executor) is
-   * logged and goes no further.
-   */
-  private void deliver() {
+  /** After the app's listener, which may have set a render mode of its own (as older guides did). */
+  void reassertRenderMode() {
     synchronized (LOCK) {
-      if (delivering) {
-        return; // the thread that delivers takes these too, in order
-      }
-      delivering = true;
-    }
-    boolean done = false;
-    try {
-      while (true) {
-        Delivery next;
-        synchronized (LOCK) {
-          next = outbox.poll();
-          if (next == null) {
-            delivering = false;
-            done = true;
-            return;
-          }
-        }
-        try {
-          listenerExecutor.execute(next);
-        } catch (RuntimeException e) {
-          Log.e(SharedEffect.TAG, "the listener failed on event " + next.code, e);
-        }
-      }
-    } finally {
-      if (!done) {
-        synchronized (LOCK) {
-          delivering = false;
-        }
+      if (!released && renderMode.appliedLocked()) {
+        applyRenderModeLocked(false);
       }
     }
   }
 
-  private Start gestureStart(Gesture g, float velocityX, float velocityY, float from, float to) {
-    return new Start(g.crumpleSeconds, g.ballScale, g.dropSeconds, velocityX, velocityY, g.depth, from, to);
+  boolean isReleased() {
+    return released;
+  }
+
+  /** A gesture's crumple from one fraction to another, along a flick. */
+  private static AnimationStart gestureStart(Gesture g, float velocityX, float velocityY, float from, float to) {
+    return new AnimationStart(g.crumpleSeconds, g.ballScale, g.dropSeconds, velocityX, velocityY, g.depth, from,
+        to);
   }
 
   private static void checkContinue(float toFraction, float velocityX, float velocityY, Gesture gesture) {
@@ -904,15 +613,15 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
    * resting part-crumpled), so the app removes the item; a crumple part-way or back to 0, or
    * a sheet resting part-crumpled, with event 4 as restored, so the app shows the item again.
    */
-  public final class Delete {
+  public final class Delete implements DeleteEffect.Handle {
     final Item item;
     final int mode;
     final boolean gesture;
     private final PaperDeleteListener ownListener;
     // Guarded by LOCK.
-    Picture front;
-    Picture back;
-    Start running; // the animation in progress, or null at rest
+    PictureCopy front;
+    PictureCopy back;
+    AnimationStart running; // the animation in progress, or null at rest
     float restFraction; // where the sheet rests, or where the running crumple started
     boolean startPending; // the running animation is still to be started in the instance
     Hold hold; // a lifted sheet: where it is held, or null for the other deletes
@@ -946,6 +655,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
      * delete's sheet is on screen, resting after event 3 at another fraction. Pass no flick
      * to a crumple that stops part-way: the flick picks the crumple's shape.
      */
+    @Override
     public void continueCrumple(float toFraction, float velocityX, float velocityY,
         @NonNull Gesture gesture) {
       if (released) {
@@ -962,6 +672,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
      * back to the flat sheet, when the app shows its item again. A delete still on its way
      * ends at once with its event (see {@link Delete}).
      */
+    @Override
     public void dismiss() {
       if (released) {
         return;
@@ -969,7 +680,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       synchronized (LOCK) {
         dismissLocked();
       }
-      deliver();
+      outbox.deliver();
     }
 
     /**
@@ -979,6 +690,7 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
      * only hands the request over; no call into the view): call it at every touch move. Ignored unless this delete's lifted sheet is on screen and
      * no ending has been asked of it.
      */
+    @Override
     public void follow(float fraction, float offsetX, float offsetY) {
       if (released) {
         return;
@@ -1056,179 +768,51 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
       applyRenderModeLocked(true);
     }
 
-    void post(int code, boolean byRelease) {
-      outbox.add(new Delivery(this, code, byRelease));
+    /**
+     * An event of the frame step in which this delete was the one set up in the instance,
+     * under the lock after the step: the delete moves on, and the event goes to its outbox.
+     */
+    void applyEventLocked(int code) {
+      switch (code) {
+        case DeleteView.EVENT_FIFTH_FRAME:
+          if (!shown) {
+            shown = true; // not again for the same sheet set up again after a lost context
+            post(code, false);
+          }
+          break;
+        case DeleteView.EVENT_CRUMPLE_STOPPED:
+          if (running != null) {
+            restFraction = running.to;
+            if (hold != null) {
+              hold = hold.at(running.to); // held again where it stopped
+            }
+          }
+          running = null;
+          post(code, false);
+          applyRenderModeLocked(true);
+          break;
+        case DeleteView.EVENT_RESTORED_OR_THROWN:
+          if (running != null && running.to == 0f) {
+            // Back to the flat sheet, which stays over the item until it is dismissed.
+            restFraction = 0f;
+            finishLocked(code, false, true);
+          } else {
+            finishLocked(code, false, false);
+          }
+          break;
+        default: // EVENT_DELETED
+          finishLocked(code, false, false);
+          break;
+      }
     }
 
+    void post(int code, boolean byRelease) {
+      outbox.postLocked(this, code, byRelease);
+    }
+
+    /** Its own listener, or the renderer's, read as each event is run. */
     PaperDeleteListener listener() {
       return ownListener != null ? ownListener : listener;
-    }
-  }
-
-  /**
-   * One event on its way to the listener. After {@link #release()} only the ending of the
-   * delete that the release ended is heard: the check is made here, as the event is run.
-   */
-  private final class Delivery implements Runnable {
-    final Delete delete;
-    final int code;
-    final boolean byRelease;
-
-    Delivery(Delete delete, int code, boolean byRelease) {
-      this.delete = delete;
-      this.code = code;
-      this.byRelease = byRelease;
-    }
-
-    @Override
-    public void run() {
-      if (released && !byRelease) {
-        return;
-      }
-      PaperDeleteListener l = delete.listener();
-      if (l == null) {
-        return;
-      }
-      try {
-        switch (code) {
-          case DeleteView.EVENT_FIFTH_FRAME:
-            l.onSheetShown();
-            break;
-          case DeleteView.EVENT_DELETED:
-            l.onDeleted();
-            break;
-          case DeleteView.EVENT_CRUMPLE_STOPPED:
-            l.onCrumpleStopped();
-            break;
-          default:
-            l.onRestoredOrThrown();
-            break;
-        }
-      } finally {
-        reassertRenderMode();
-      }
-    }
-  }
-
-  /** After the app's listener, which may have set a render mode of its own (as older guides did). */
-  private void reassertRenderMode() {
-    synchronized (LOCK) {
-      if (!released && appliedMode != -1) {
-        applyRenderModeLocked(false);
-      }
-    }
-  }
-
-  /**
-   * The renderer's copy of a picture. Copied at the call, so that the app's bitmap is free at
-   * once; scaled down once, on the GL thread, if it is larger than the textures can be.
-   */
-  private static final class Picture {
-    private Bitmap bitmap; // the GL thread's, under SharedEffect.NATIVE
-    private Bitmap[] faded; // made on the GL thread as a restore needs them
-
-    private Picture(Bitmap bitmap) {
-      this.bitmap = bitmap;
-    }
-
-    static Picture of(Bitmap picture) {
-      Bitmap copy = picture.copy(picture.getConfig(), false);
-      if (copy == null) {
-        throw new IllegalArgumentException("the picture could not be copied");
-      }
-      return new Picture(copy);
-    }
-
-    /** The copy, scaled down to the largest texture the GL can take. */
-    Bitmap fitted(int max) {
-      int w = bitmap.getWidth();
-      int h = bitmap.getHeight();
-      if (max > 0 && (w > max || h > max)) {
-        Bitmap scaled = w >= h
-            ? Bitmap.createScaledBitmap(bitmap, max, (int) Math.max(1L, (long) h * max / w), true)
-            : Bitmap.createScaledBitmap(bitmap, (int) Math.max(1L, (long) w * max / h), max, true);
-        bitmap.recycle(); // our own copy: nothing else holds it
-        bitmap = scaled;
-      }
-      return bitmap;
-    }
-
-    /**
-     * The copy with level / levels of its strength: every byte of its premultiplied pixels
-     * scaled, so it fades toward transparent; a shadow without alpha gets one.
-     */
-    Bitmap faded(int level, int levels, int max) {
-      Bitmap full = fitted(max);
-      if (level >= levels) {
-        return full;
-      }
-      if (faded == null) {
-        faded = new Bitmap[levels];
-      }
-      if (faded[level] == null) {
-        Bitmap source = full.getConfig() == Bitmap.Config.ARGB_8888 ? full : full.copy(Bitmap.Config.ARGB_8888, false);
-        ByteBuffer pixels = ByteBuffer.allocate(source.getByteCount());
-        source.copyPixelsToBuffer(pixels);
-        byte[] bytes = pixels.array();
-        for (int i = 0; i < bytes.length; i++) {
-          bytes[i] = (byte) ((bytes[i] & 0xff) * level / levels);
-        }
-        Bitmap out = Bitmap.createBitmap(source.getWidth(), source.getHeight(), Bitmap.Config.ARGB_8888);
-        pixels.rewind();
-        out.copyPixelsFromBuffer(pixels);
-        faded[level] = out;
-      }
-      return faded[level];
-    }
-  }
-
-  /** Where a lifted sheet is held; immutable, so a frame can take it as it is. */
-  private static final class Hold {
-    final float fraction;
-    final float offsetX; // view pixels, y downward
-    final float offsetY;
-    final float ballScale;
-    final float dropSeconds;
-
-    Hold(float fraction, float offsetX, float offsetY, float ballScale, float dropSeconds) {
-      this.fraction = fraction;
-      this.offsetX = offsetX;
-      this.offsetY = offsetY;
-      this.ballScale = ballScale;
-      this.dropSeconds = dropSeconds;
-    }
-
-    Hold at(float otherFraction) {
-      return new Hold(otherFraction, offsetX, offsetY, ballScale, dropSeconds);
-    }
-  }
-
-  /**
-   * A held sheet going back over its item: fraction and offset fall together to 0 at the
-   * rate of the gesture's crumple, and its shadow fades with them. GL thread only.
-   */
-  private static final class Restore {
-    final Hold from;
-    final long startMillis;
-    final float millis;
-
-    Restore(Start start, Hold from, long startMillis) {
-      this.from = from;
-      this.startMillis = startMillis;
-      this.millis = from.fraction * start.seconds * 1000f;
-    }
-
-    /** What is left of the way at this time, 1 at the start to 0 at the end. */
-    float left(long nowMillis) {
-      if (!(millis > 0f)) {
-        return 0f;
-      }
-      return Math.max(0f, 1f - (nowMillis - startMillis) / millis);
-    }
-
-    Hold at(float left) {
-      return new Hold(from.fraction * left, from.offsetX * left, from.offsetY * left, from.ballScale,
-          from.dropSeconds);
     }
   }
 
@@ -1251,48 +835,11 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer {
     }
   }
 
-  private static void requirePicture(Bitmap picture, String name) {
-    if (picture == null || picture.isRecycled()) {
-      throw new IllegalArgumentException(name + " picture must be a bitmap that is not recycled");
-    }
-    if (picture.getWidth() <= 0 || picture.getHeight() <= 0) {
-      throw new IllegalArgumentException(name + " picture must not be empty");
-    }
-    Bitmap.Config config = picture.getConfig();
-    if (config != Bitmap.Config.ARGB_8888 && config != Bitmap.Config.RGB_565) {
-      throw new IllegalArgumentException(name + " picture must be ARGB_8888 or RGB_565: " + config);
-    }
-  }
-
   private static void requireFinite(float... values) {
     for (float v : values) {
       if (Float.isNaN(v) || Float.isInfinite(v)) {
         throw new IllegalArgumentException("arguments must be finite numbers");
       }
-    }
-  }
-
-  /** The arguments of one animation start; velocities in view pixels per second, y downward. */
-  private static final class Start {
-    final float seconds;
-    final float ballScale;
-    final float dropSeconds;
-    final float velocityX;
-    final float velocityY;
-    final float depth;
-    final float from;
-    final float to;
-
-    Start(float seconds, float ballScale, float dropSeconds, float velocityX, float velocityY, float depth,
-        float from, float to) {
-      this.seconds = seconds;
-      this.ballScale = ballScale;
-      this.dropSeconds = dropSeconds;
-      this.velocityX = velocityX;
-      this.velocityY = velocityY;
-      this.depth = depth;
-      this.from = from;
-      this.to = to;
     }
   }
 }

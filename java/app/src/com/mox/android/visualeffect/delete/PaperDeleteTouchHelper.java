@@ -191,7 +191,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   }
 
   /** The label of each row's accessibility action that deletes its item; "Delete" unless set. */
-  public void setAccessibilityActionLabel(CharSequence label) {
+  public void setAccessibilityActionLabel(@NonNull CharSequence label) {
     if (label == null || label.length() == 0) throw new IllegalArgumentException("label must not be empty");
     actionLabel = label;
   }

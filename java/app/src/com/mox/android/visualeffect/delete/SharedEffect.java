@@ -30,14 +30,14 @@ final class SharedEffect {
   private static PaperDeleteRenderer holder;
   private static boolean created;
   private static int liveRenderers;
-  private static PaperDeleteRenderer stepping; // during deleteStep only
+  private static InstanceSheet stepping; // the stepping renderer's, during deleteStep only
   private static volatile boolean destroyPending; // the last renderer went while a frame ran
   // Guarded by NATIVE: where the instance's GL objects live since its last deleteInitialize,
   // and its program.
   private static SharedContexts.Group objectsGroup;
   private static int program;
 
-  /** Hands the events of a frame step to the renderer that runs it. */
+  /** Hands the events of a frame step to the renderer that runs it: to its side of the instance. */
   private static final DeleteView.Listener ROUTER = code -> stepping.onNativeEvent(code);
 
   private SharedEffect() {}
@@ -121,9 +121,9 @@ final class SharedEffect {
     return holder == renderer;
   }
 
-  /** One frame step of the holder; its events reach it through {@link #ROUTER}. */
-  static void step(PaperDeleteRenderer renderer) {
-    stepping = renderer;
+  /** One frame step of the holder; its events reach its side of the instance through {@link #ROUTER}. */
+  static void step(InstanceSheet instance) {
+    stepping = instance;
     DeleteView.setListener(ROUTER);
     try {
       VEJNILib.deleteStep();

@@ -1,6 +1,7 @@
 package com.mox.android.visualeffect.delete;
 
 import android.view.View;
+import androidx.annotation.NonNull;
 import androidx.recyclerview.widget.DefaultItemAnimator;
 import androidx.recyclerview.widget.RecyclerView;
 import java.util.ArrayList;
@@ -66,19 +67,19 @@ public class PaperDeleteItemAnimator extends DefaultItemAnimator {
   }
 
   /** @param paperDelete draws the sheets, over the RecyclerView */
-  public PaperDeleteItemAnimator(PaperDelete paperDelete) {
+  public PaperDeleteItemAnimator(@NonNull PaperDelete paperDelete) {
     if (paperDelete == null) throw new IllegalArgumentException("paperDelete must not be null");
     this.paperDelete = paperDelete;
   }
 
   /** How a removed row's sheet leaves; {@link PaperDelete.Kind#SLIDE_AND_FADE} unless set. */
-  public void setKind(PaperDelete.Kind kind) {
+  public void setKind(@NonNull PaperDelete.Kind kind) {
     if (kind == null) throw new IllegalArgumentException("kind must not be null");
     this.kind = kind;
   }
 
   @Override
-  public boolean animateRemove(RecyclerView.ViewHolder holder) {
+  public boolean animateRemove(@NonNull RecyclerView.ViewHolder holder) {
     View row = holder.itemView;
     if (paperDelete.hides(row)) {
       // Its sheet has gone already: it leaves as it is, hidden.
@@ -127,7 +128,7 @@ public class PaperDeleteItemAnimator extends DefaultItemAnimator {
   }
 
   @Override
-  public void endAnimation(RecyclerView.ViewHolder item) {
+  public void endAnimation(@NonNull RecyclerView.ViewHolder item) {
     if (pending.remove(item)) dispatchRemoveFinished(item);
     for (Flight flight : new ArrayList<>(flying)) {
       if (flight.holder == item) finish(flight); // its sheet flies on by itself

@@ -5,6 +5,8 @@ import android.util.Log;
 import android.view.MotionEvent;
 import android.view.View;
 import android.view.ViewGroup;
+import androidx.annotation.NonNull;
+import androidx.annotation.Nullable;
 import androidx.core.view.ViewCompat;
 import androidx.core.view.accessibility.AccessibilityViewCommand;
 import androidx.recyclerview.widget.RecyclerView;
@@ -72,12 +74,12 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
   private final RecyclerView.OnChildAttachStateChangeListener rowsAttached =
       new RecyclerView.OnChildAttachStateChangeListener() {
         @Override
-        public void onChildViewAttachedToWindow(View row) {
+        public void onChildViewAttachedToWindow(@NonNull View row) {
           addAction(row);
         }
 
         @Override
-        public void onChildViewDetachedFromWindow(View row) {
+        public void onChildViewDetachedFromWindow(@NonNull View row) {
           Integer action = actions.remove(row);
           if (action != null) ViewCompat.removeAccessibilityAction(row, action);
         }
@@ -87,7 +89,7 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
    * @param paperDelete lifts, crumples and throws the rows
    * @param onItemDeleted called once on the UI thread for each item deleted
    */
-  public PaperDeleteRecyclerHelper(PaperDelete paperDelete, OnItemDeleted onItemDeleted) {
+  public PaperDeleteRecyclerHelper(@NonNull PaperDelete paperDelete, @NonNull OnItemDeleted onItemDeleted) {
     if (paperDelete == null || onItemDeleted == null) {
       throw new IllegalArgumentException("paperDelete and onItemDeleted must not be null");
     }
@@ -96,7 +98,7 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
   }
 
   /** Watches the list's touches and rows, and takes the thresholds not set from its context. */
-  public void attachToRecyclerView(RecyclerView list) {
+  public void attachToRecyclerView(@NonNull RecyclerView list) {
     if (list == null) throw new IllegalArgumentException("list must not be null");
     if (this.list != null) {
       this.list.removeOnItemTouchListener(this);
@@ -143,7 +145,7 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
   }
 
   /** How a throw crumples the held sheet on and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
-  public void setGesture(Gesture gesture) {
+  public void setGesture(@NonNull Gesture gesture) {
     if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
     this.gesture = gesture;
     if (rowGesture != null) rowGesture.gesture = gesture;
@@ -168,7 +170,7 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
   }
 
   /** The label of each row's accessibility action that deletes its item; "Delete" unless set. */
-  public void setAccessibilityActionLabel(CharSequence label) {
+  public void setAccessibilityActionLabel(@NonNull CharSequence label) {
     if (label == null || label.length() == 0) throw new IllegalArgumentException("label must not be empty");
     actionLabel = label;
     if (list == null) return;
@@ -185,7 +187,7 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
    * long-click listener). Returns false when a sheet is lifted already or the row is being
    * deleted.
    */
-  public boolean lift(RecyclerView.ViewHolder holder) {
+  public boolean lift(@Nullable RecyclerView.ViewHolder holder) {
     return rowGesture != null && holder != null && holder.itemView.getParent() == list
         && rowGesture.lift(holder.itemView);
   }
@@ -199,7 +201,7 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
    * Deletes the holder's item with the paper, for a tap or a menu: reports it at the end as
    * the gesture does (at once with the animator duration scale at 0).
    */
-  public void delete(RecyclerView.ViewHolder holder, PaperDelete.Kind kind) {
+  public void delete(@NonNull RecyclerView.ViewHolder holder, @NonNull PaperDelete.Kind kind) {
     if (list == null) throw new IllegalStateException("attach the helper to its RecyclerView first");
     if (holder == null || holder.itemView.getParent() != list) {
       throw new IllegalArgumentException("holder must be one of the list's rows");
@@ -214,12 +216,12 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
   }
 
   @Override
-  public boolean onInterceptTouchEvent(RecyclerView view, MotionEvent event) {
+  public boolean onInterceptTouchEvent(@NonNull RecyclerView view, @NonNull MotionEvent event) {
     return rowGesture != null && rowGesture.onEvent(event);
   }
 
   @Override
-  public void onTouchEvent(RecyclerView view, MotionEvent event) {
+  public void onTouchEvent(@NonNull RecyclerView view, @NonNull MotionEvent event) {
     if (rowGesture != null) rowGesture.onEvent(event);
   }
 
@@ -251,7 +253,7 @@ public final class PaperDeleteRecyclerHelper implements RecyclerView.OnItemTouch
     if (actions.containsKey(row)) return;
     int action = ViewCompat.addAccessibilityAction(row, actionLabel, new AccessibilityViewCommand() {
       @Override
-      public boolean perform(View view, CommandArguments arguments) {
+      public boolean perform(@NonNull View view, @Nullable CommandArguments arguments) {
         RecyclerView.ViewHolder holder = list == null ? null : list.findContainingViewHolder(view);
         if (holder == null || holder.getAbsoluteAdapterPosition() == RecyclerView.NO_POSITION) return false;
         if (!paperDelete.canStart(holder.itemView)) return false;

@@ -14,7 +14,7 @@ import java.util.List;
 final class SheetEffect implements DeleteEffect {
   /** One start and what followed it. */
   static final class Sheet implements Handle {
-    final String kind; // "normal", "throw", "crumple" or "lift"
+    final String kind; // "normal", "throw" or "lift"
     final Item item;
     final int mode;
     final float seconds;
@@ -70,7 +70,7 @@ final class SheetEffect implements DeleteEffect {
   }
 
   @Override
-  public void setPaper(Bitmap front) {
+  public void setPaper(Bitmap front, Bitmap back) {
     papers.add(front.copy(Bitmap.Config.ARGB_8888, false)); // as the renderer, at the call
   }
 
@@ -82,11 +82,6 @@ final class SheetEffect implements DeleteEffect {
   @Override
   public Handle startThrow(Item item, float vx, float vy, Gesture gesture, PaperDeleteListener listener) {
     return add(new Sheet("throw", item, 0, 0f, vx, vy, 1f, listener));
-  }
-
-  @Override
-  public Handle startCrumple(Item item, float to, Gesture gesture, PaperDeleteListener listener) {
-    return add(new Sheet("crumple", item, 0, 0f, 0f, 0f, to, listener));
   }
 
   @Override
