@@ -1,8 +1,8 @@
-# Android's own framework for the app sources, from Maven Central (java/android-api/pom.xml,
-# every version pinned): the app sources compiled against a current API level's framework
-# (android_api_current; Lint holds them to API 21, BuildTools.cmake), and the View side run
-# by Robolectric (java_robolectric). Maven keeps its download in ~/.m2; the jars are
-# copied into the build folder once per change of the pom.
+# Android's own framework for the app sources, from Maven Central and, for androidx, Google's
+# repository (java/android-api/pom.xml, every version pinned): the app sources compiled
+# against a current API level's framework (android_api_current; Lint holds them to API 21,
+# BuildTools.cmake), and the View side run by Robolectric (java_robolectric). Maven keeps its
+# download in ~/.m2; the jars are copied into the build folder once per change of the pom.
 find_program(DV_MVN mvn DOC "Apache Maven (Debian maven)")
 if(NOT DV_MVN)
   message(FATAL_ERROR "mvn not found (Debian package maven); scripts/deps.sh installs it")
