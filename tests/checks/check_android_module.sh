@@ -51,16 +51,25 @@ done
 grep -q "include ':recyclerview', ':sample'" "$module/settings.gradle" ||
   fail "android/settings.gradle does not include the RecyclerView module and the sample"
 
-gradle="$module/build.gradle"
-grep -q "^ *id 'maven-publish'" "$gradle" || fail "android/build.gradle does not apply maven-publish"
-variant=$(sed -n "s/^ *singleVariant('\([^']*\)').*/\1/p" "$gradle")
-[ -n "$variant" ] || fail "android/build.gradle declares no variant for publishing"
-grep -q "^ *from components\.$variant\$" "$gradle" ||
-  fail "android/build.gradle publishes no components.$variant (the variant it declares)"
-version=$(sed -n "s/^ *version = '\([^']*\)'.*/\1/p" "$gradle")
 project_version=$(sed -n 's/^project(DeleteView VERSION \([^ )]*\).*/\1/p' "$src/CMakeLists.txt")
-[ -n "$version" ] && [ "$version" = "$project_version" ] ||
-  fail "android/build.gradle publishes version '$version', the CMake project is '$project_version'"
+# The library and its RecyclerView module publish alike, at the CMake project's version.
+for gradle in "$module/build.gradle" "$module/recyclerview/build.gradle"; do
+  name=${gradle#"$src/"}
+  grep -q "^ *id 'maven-publish'" "$gradle" || fail "$name does not apply maven-publish"
+  variant=$(sed -n "s/^ *singleVariant('\([^']*\)').*/\1/p" "$gradle")
+  [ -n "$variant" ] || fail "$name declares no variant for publishing"
+  grep -q "^ *from components\.$variant\$" "$gradle" ||
+    fail "$name publishes no components.$variant (the variant it declares)"
+  version=$(sed -n "s/^ *version = '\([^']*\)'.*/\1/p" "$gradle")
+  [ -n "$version" ] && [ "$version" = "$project_version" ] ||
+    fail "$name publishes version '$version', the CMake project is '$project_version'"
+done
+recyclerview=$(sed -n "s/^ *api 'androidx\.recyclerview:recyclerview:\([^']*\)'.*/\1/p" "$module/recyclerview/build.gradle")
+tested=$(awk '/<artifactId>recyclerview<\/artifactId>/ { getline; print }' "$src/java/android-api/pom.xml" |
+  sed -n 's/.*<version>\(.*\)<\/version>.*/\1/p')
+[ -n "$recyclerview" ] && [ "$recyclerview" = "$tested" ] ||
+  fail "android/recyclerview/build.gradle takes RecyclerView '$recyclerview', the tests compile against '$tested'"
+gradle="$module/build.gradle"
 annotation=$(sed -n "s/^ *api 'androidx\.annotation:annotation:\([^']*\)'.*/\1/p" "$gradle")
 tested=$(awk '/<artifactId>annotation-jvm<\/artifactId>/ { getline; print }' "$src/java/build-tools/annotation/pom.xml" |
   sed -n 's/.*<version>\(.*\)<\/version>.*/\1/p')
