@@ -27,7 +27,7 @@ import java.util.List;
  */
 public class PaperDeleteItemAnimator extends DefaultItemAnimator {
   private final PaperDelete paperDelete;
-  private PaperDelete.Kind kind = PaperDelete.Kind.SLIDE_AND_FADE;
+  private PaperDelete.Kind kind = PaperDelete.Kind.DROP;
   private final List<RecyclerView.ViewHolder> pending = new ArrayList<>();
   private final List<Flight> flying = new ArrayList<>();
 
@@ -72,7 +72,7 @@ public class PaperDeleteItemAnimator extends DefaultItemAnimator {
     this.paperDelete = paperDelete;
   }
 
-  /** How a removed row's sheet leaves; {@link PaperDelete.Kind#SLIDE_AND_FADE} unless set. */
+  /** How a removed row's sheet leaves; {@link PaperDelete.Kind#DROP}, a crumple into a falling ball, unless set. */
   public void setKind(@NonNull PaperDelete.Kind kind) {
     if (kind == null) throw new IllegalArgumentException("kind must not be null");
     this.kind = kind;

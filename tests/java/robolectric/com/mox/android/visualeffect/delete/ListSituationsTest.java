@@ -214,7 +214,7 @@ public final class ListSituationsTest {
     NoteLists.frames(32, () -> {});
     assertEquals("one sheet: the first removed in the list's order", 1, s.effect.sheets.size());
     SheetEffect.Sheet sheet = s.effect.last();
-    assertEquals("normal", sheet.kind);
+    assertEquals("the default removal crumples and drops", "throw", sheet.kind);
     assertEquals("over Note 2's row", NoteLists.ROW, sheet.item.top * s.glView.getHeight(), 1f);
     assertEquals("Note 2's row hidden under its sheet", View.INVISIBLE, first.getVisibility());
     NoteLists.frames(400, () -> {});
