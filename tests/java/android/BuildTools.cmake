@@ -143,7 +143,7 @@ set_tests_properties(android_lint android_lint_fixture PROPERTIES ENVIRONMENT "$
 # and a call that passes null where the app classes forbid it does not compile.
 set(kotlinc ${Java_JAVA_EXECUTABLE} -cp ${kotlin_classpath} org.jetbrains.kotlin.cli.jvm.K2JVMCompiler
     -no-stdlib -no-reflect -jvm-target 1.8 -Werror
-    -classpath ${app_classes}:${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH}:${kotlin_stdlib})
+    -classpath ${app_classes}:${DV_CURRENT_JAR}:${DV_ANNOTATION_CLASSPATH}:${androidx_classpath}:${kotlin_stdlib})
 add_test(NAME kotlin_guide
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/checks/check_kotlin.sh guide ${PROJECT_SOURCE_DIR}/docs/kotlin.md
                  ${tools_dir}/kotlin-guide ${kotlinc})

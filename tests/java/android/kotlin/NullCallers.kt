@@ -1,7 +1,9 @@
 import android.opengl.GLSurfaceView
 import android.view.View
 import com.mox.android.visualeffect.delete.PaperDelete
+import com.mox.android.visualeffect.delete.PaperDeleteItemAnimator
 import com.mox.android.visualeffect.delete.PaperDeleteListLayout
+import com.mox.android.visualeffect.delete.PaperDeleteRecyclerHelper
 import com.mox.android.visualeffect.delete.PaperDeleteRenderer
 import com.mox.android.visualeffect.delete.PaperDeleteTouchHelper
 import java.util.concurrent.Executor
@@ -17,4 +19,6 @@ fun nullCallers(surface: GLSurfaceView, renderer: PaperDeleteRenderer, row: View
     PaperDeleteRenderer.isSupported(null) // error: null cannot be a value of a non-null type 'Context'.
     renderer.startLift(null, 0.1f, PaperDeleteRenderer.Gesture.DEFAULT) // error: null cannot be a value of a non-null type 'PaperDeleteRenderer.Item'.
     PaperDeleteListLayout(null, null) // error: null cannot be a value of a non-null type 'Context'.
+    PaperDeleteRecyclerHelper(paperDelete) { _, _ -> }.attachToRecyclerView(null) // error: null cannot be a value of a non-null type 'RecyclerView'.
+    PaperDeleteItemAnimator(paperDelete).setKind(null) // error: null cannot be a value of a non-null type 'PaperDelete.Kind'.
 }
