@@ -79,15 +79,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   private ViewGroup list;
   private RowGesture rowGesture;
   private boolean intercepted; // the list's parent shows the helper every touch first
-  // Set before the list is known.
-  private float fullCrumpleDistance = -1f;
-  private float minimumFlingVelocity = -1f;
-  private long longPressMillis = -1L;
-  private float maximumDragFraction = 0.9f;
-  private Gesture gesture = new Gesture(0.3f, 1f, 1f, 0f);
-  private boolean liftOnLongPress = true;
-  private boolean liftOnSwipe = true;
-  private int dragHandleId = View.NO_ID;
+  private final RowSettings settings = new RowSettings(); // set before the list is known, or after
   private CharSequence actionLabel = "Delete";
   private final int actionId = View.generateViewId();
   private final WeakHashMap<View, DeleteAction> actions = new WeakHashMap<>();
@@ -118,15 +110,7 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
   public void attachToList(@NonNull ViewGroup list) {
     if (list == null) throw new IllegalArgumentException("list must not be null");
     this.list = list;
-    rowGesture = new RowGesture(paperDelete, new Rows());
-    if (fullCrumpleDistance > 0f) rowGesture.setFullCrumpleDistance(fullCrumpleDistance);
-    if (minimumFlingVelocity >= 0f) rowGesture.setMinimumFlingVelocity(minimumFlingVelocity);
-    if (longPressMillis >= 0L) rowGesture.longPressMillis = longPressMillis;
-    rowGesture.setMaximumDragFraction(maximumDragFraction);
-    rowGesture.gesture = gesture;
-    rowGesture.liftOnLongPress = liftOnLongPress;
-    rowGesture.liftOnSwipe = liftOnSwipe;
-    rowGesture.dragHandleId = dragHandleId;
+    rowGesture = new RowGesture(paperDelete, new Rows(), settings);
     if (list instanceof AbsListView && Build.VERSION.SDK_INT >= 29) {
       list.getViewTreeObserver().addOnPreDrawListener(rowsDrawn);
       addActions();
@@ -142,52 +126,42 @@ public final class PaperDeleteTouchHelper implements View.OnTouchListener {
 
   /** The drag, in pixels, that crumples the sheet fully (the most it goes is the maximum drag fraction). */
   public void setFullCrumpleDistance(float pixels) {
-    fullCrumpleDistance = CrumpleDrag.checkedDistance(pixels);
-    if (rowGesture != null) rowGesture.setFullCrumpleDistance(pixels);
+    settings.setFullCrumpleDistance(pixels);
   }
 
   /** The least velocity, in pixels per second, of a let-go that throws the sheet. */
   public void setMinimumFlingVelocity(float pixelsPerSecond) {
-    minimumFlingVelocity = CrumpleDrag.checkedVelocity(pixelsPerSecond);
-    if (rowGesture != null) rowGesture.setMinimumFlingVelocity(pixelsPerSecond);
+    settings.setMinimumFlingVelocity(pixelsPerSecond);
   }
 
   /** How long a press lasts before it lifts the row, in milliseconds. */
   public void setLongPressTimeout(long millis) {
-    if (millis < 0L) throw new IllegalArgumentException("timeout must be 0 or more");
-    longPressMillis = millis;
-    if (rowGesture != null) rowGesture.longPressMillis = millis;
+    settings.setLongPressTimeout(millis);
   }
 
   /** The most a drag crumples the sheet, above the lift and below 1; 0.9 unless set. */
   public void setMaximumDragFraction(float fraction) {
-    maximumDragFraction = CrumpleDrag.checkedMaximum(fraction);
-    if (rowGesture != null) rowGesture.setMaximumDragFraction(fraction);
+    settings.setMaximumDragFraction(fraction);
   }
 
   /** How a throw crumples the held sheet on and the ball flies; a crumple of 0.3 s from flat to ball unless set. */
   public void setGesture(@NonNull Gesture gesture) {
-    if (gesture == null) throw new IllegalArgumentException("gesture must not be null");
-    this.gesture = gesture;
-    if (rowGesture != null) rowGesture.gesture = gesture;
+    settings.setGesture(gesture);
   }
 
   /** Whether a long press lifts a row where the app has no long-press of its own; true unless set. */
   public void setLiftOnLongPress(boolean lift) {
-    liftOnLongPress = lift;
-    if (rowGesture != null) rowGesture.liftOnLongPress = lift;
+    settings.liftOnLongPress = lift;
   }
 
   /** Whether a horizontal swipe on a row lifts it, as the platform's swipe-to-dismiss; true unless set. */
   public void setLiftOnSwipe(boolean lift) {
-    liftOnSwipe = lift;
-    if (rowGesture != null) rowGesture.liftOnSwipe = lift;
+    settings.liftOnSwipe = lift;
   }
 
   /** The id of a view in each row that lifts the row as soon as it is pressed; {@link View#NO_ID} for none. */
   public void setDragHandle(int viewId) {
-    dragHandleId = viewId;
-    if (rowGesture != null) rowGesture.dragHandleId = viewId;
+    settings.dragHandleId = viewId;
   }
 
   /** The label of each row's accessibility action that deletes its item; "Delete" unless set. */

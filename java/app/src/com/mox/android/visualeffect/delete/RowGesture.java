@@ -42,16 +42,13 @@ final class RowGesture {
 
   private final PaperDelete paperDelete;
   private final Rows rows;
-  float touchSlop;
-  float fullCrumpleDistance;
-  float minimumFlingVelocity;
-  float maximumFlingVelocity;
-  long longPressMillis;
-  float maximumDragFraction = 0.9f;
-  Gesture gesture = new Gesture(0.3f, 1f, 1f, 0f);
-  boolean liftOnLongPress = true;
-  boolean liftOnSwipe = true;
-  int dragHandleId = View.NO_ID;
+  private final RowSettings settings;
+  private final float touchSlop;
+  private final float maximumFlingVelocity;
+  // The list's context's values of the settings the app has not set.
+  private final float contextFullCrumpleDistance;
+  private final float contextMinimumFlingVelocity;
+  private final long contextLongPressMillis;
 
   // The touch in progress.
   private VelocityTracker tracker;
@@ -91,30 +88,37 @@ final class RowGesture {
     }
   };
 
-  RowGesture(PaperDelete paperDelete, Rows rows) {
+  /** @param settings the helper's, read as they are at each decision */
+  RowGesture(PaperDelete paperDelete, Rows rows, RowSettings settings) {
     this.paperDelete = paperDelete;
     this.rows = rows;
+    this.settings = settings;
     ViewConfiguration configuration = ViewConfiguration.get(rows.list().getContext());
     touchSlop = configuration.getScaledTouchSlop();
-    fullCrumpleDistance = 16f * configuration.getScaledTouchSlop();
-    minimumFlingVelocity = configuration.getScaledMinimumFlingVelocity();
+    contextFullCrumpleDistance = 16f * configuration.getScaledTouchSlop();
+    contextMinimumFlingVelocity = configuration.getScaledMinimumFlingVelocity();
     maximumFlingVelocity = configuration.getScaledMaximumFlingVelocity();
-    longPressMillis = ViewConfiguration.getLongPressTimeout();
+    contextLongPressMillis = ViewConfiguration.getLongPressTimeout();
   }
 
-  void setFullCrumpleDistance(float pixels) {
-    fullCrumpleDistance = CrumpleDrag.checkedDistance(pixels);
-    if (drag != null) drag.setFullCrumpleDistance(pixels);
+  private float fullCrumpleDistance() {
+    return settings.fullCrumpleDistance > 0f ? settings.fullCrumpleDistance : contextFullCrumpleDistance;
   }
 
-  void setMinimumFlingVelocity(float pixelsPerSecond) {
-    minimumFlingVelocity = CrumpleDrag.checkedVelocity(pixelsPerSecond);
-    if (drag != null) drag.setMinimumFlingVelocity(pixelsPerSecond);
+  private float minimumFlingVelocity() {
+    return settings.minimumFlingVelocity >= 0f ? settings.minimumFlingVelocity : contextMinimumFlingVelocity;
   }
 
-  void setMaximumDragFraction(float fraction) {
-    maximumDragFraction = CrumpleDrag.checkedMaximum(fraction);
-    if (drag != null) drag.setMaximumDragFraction(fraction);
+  private long longPressMillis() {
+    return settings.longPressMillis >= 0L ? settings.longPressMillis : contextLongPressMillis;
+  }
+
+  /** The held sheet's drag, with the crumple's settings as they are now: the app may set them while the sheet is held. */
+  private CrumpleDrag heldDrag() {
+    drag.setFullCrumpleDistance(fullCrumpleDistance());
+    drag.setMaximumDragFraction(settings.maximumDragFraction);
+    drag.setMinimumFlingVelocity(minimumFlingVelocity());
+    return drag;
   }
 
   /** Whether a sheet is lifted and its drag goes on. */
@@ -152,8 +156,8 @@ final class RowGesture {
         pressedRow = row;
         if (row != null && isOnHandle(row, lastX, lastY)) {
           liftAt(row, lastX, lastY);
-        } else if (row != null && liftOnLongPress && !rows.hasOwnLongPress(row)) {
-          rows.list().postDelayed(longPress, longPressMillis);
+        } else if (row != null && settings.liftOnLongPress && !rows.hasOwnLongPress(row)) {
+          rows.list().postDelayed(longPress, longPressMillis());
         }
       }
       return taken();
@@ -171,13 +175,13 @@ final class RowGesture {
           if (Math.hypot(dx, dy) > touchSlop) {
             View row = pressedRow;
             removeLongPress();
-            if (liftOnSwipe && row != null && !taken && Math.abs(dx) > touchSlop && Math.abs(dx) > 2f * Math.abs(dy)) {
+            if (settings.liftOnSwipe && row != null && !taken && Math.abs(dx) > touchSlop && Math.abs(dx) > 2f * Math.abs(dy)) {
               liftAt(row, downX, downY); // the crumple follows the whole swipe
             }
           }
         }
         if (lift != null) {
-          drag.dragTo(lastX - liftX, lastY - liftY);
+          heldDrag().dragTo(lastX - liftX, lastY - liftY);
           forgetEnded();
         }
         return taken();
@@ -213,7 +217,8 @@ final class RowGesture {
     if (lift != null) return false;
     removeLongPress();
     final PaperDelete.Place place = rows.placeOf(row);
-    final PaperDelete.Lift lifted = paperDelete.lift(row, place, CrumpleDrag.LIFT_FRACTION, gesture, new Runnable() {
+    final Gesture flight = settings.gesture; // the held sheet's throw, whatever is set meanwhile
+    final PaperDelete.Lift lifted = paperDelete.lift(row, place, CrumpleDrag.LIFT_FRACTION, flight, new Runnable() {
       @Override
       public void run() {
         rows.deleted(place);
@@ -221,7 +226,6 @@ final class RowGesture {
     }, watcher);
     if (lifted == null) return false;
     lift = lifted;
-    final Gesture flight = gesture;
     drag = new CrumpleDrag(new CrumpleDrag.Sheet() {
       @Override
       public void crumpleTo(float fraction, float velocityX, float velocityY) {
@@ -232,7 +236,7 @@ final class RowGesture {
       public void follow(float fraction, float offsetX, float offsetY) {
         lifted.follow(fraction, offsetX, offsetY);
       }
-    }, fullCrumpleDistance, maximumDragFraction, minimumFlingVelocity);
+    }, fullCrumpleDistance(), settings.maximumDragFraction, minimumFlingVelocity());
     liftX = x;
     liftY = y;
     taken = true;
@@ -261,14 +265,14 @@ final class RowGesture {
     pointerId = -1;
     removeLongPress();
     if (lift == null) return;
-    drag.letGo(velocityX, velocityY);
+    heldDrag().letGo(velocityX, velocityY);
     forgetEnded();
   }
 
   /** Whether the point of the list lies on the row's drag handle. */
   private boolean isOnHandle(View row, float x, float y) {
-    if (dragHandleId == View.NO_ID) return false;
-    View handle = row.findViewById(dragHandleId);
+    if (settings.dragHandleId == View.NO_ID) return false;
+    View handle = row.findViewById(settings.dragHandleId);
     if (handle == null || handle.getVisibility() != View.VISIBLE) return false;
     int[] at = new int[2];
     int[] origin = new int[2];

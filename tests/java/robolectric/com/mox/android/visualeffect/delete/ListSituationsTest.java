@@ -158,6 +158,49 @@ public final class ListSituationsTest {
     assertEquals("the let-go of the lifting finger smooths the sheet out", 0f, sheet.lastSegment()[0], 0f);
   }
 
+  /**
+   * The crumple's settings (a full crumple in 100 px, at most 0.5, no throw under 10^6 px/s, each
+   * unlike the default) count whenever the app sets them, a held sheet's from its next move.
+   */
+  @Test
+  public void theCrumpleSettingsCountWheneverTheyAreSet() {
+    for (String when : new String[] {"before the list is known", "before the lift", "while the sheet is held"}) {
+      NoteLists s = when.equals("before the list is known")
+          ? (recycler() ? new NoteLists.Recycler(new DefaultItemAnimator(), false, false, true, ListSituationsTest::setCrumple)
+                        : new NoteLists.Lists(false, false, ListSituationsTest::setCrumple))
+          : screen(false, false);
+      if (when.equals("before the lift")) setCrumple(s);
+      s.longPress(2);
+      SheetEffect.Sheet sheet = s.effect.last();
+      sheet.listener.onSheetShown();
+      NoteLists.rest(sheet);
+      if (when.equals("while the sheet is held")) setCrumple(s);
+      float y = NoteLists.rowY(2);
+      s.move(150f, y + 40f, 16);
+      assertEquals(when + ": the full crumple's distance", 0.4f, sheet.lastFollow()[0], 1e-4f);
+      s.move(150f, y + 80f, 16);
+      assertEquals(when + ": the most a drag crumples", 0.5f, sheet.lastFollow()[0], 1e-4f);
+      for (int i = 1; i <= 4; i++) s.move(150f + 30f * i, y + 80f, 10); // a throw at the default's least velocity
+      s.up(300f, y + 80f, 10);
+      NoteLists.rest(sheet);
+      assertEquals(when + ": too slow to throw, smoothed out", 0f, sheet.lastSegment()[0], 0f);
+    }
+  }
+
+  private static void setCrumple(NoteLists s) {
+    if (s instanceof NoteLists.Recycler) {
+      PaperDeleteRecyclerHelper helper = ((NoteLists.Recycler) s).helper;
+      helper.setFullCrumpleDistance(100f);
+      helper.setMaximumDragFraction(0.5f);
+      helper.setMinimumFlingVelocity(1e6f);
+    } else {
+      PaperDeleteTouchHelper helper = ((NoteLists.Lists) s).helper;
+      helper.setFullCrumpleDistance(100f);
+      helper.setMaximumDragFraction(0.5f);
+      helper.setMinimumFlingVelocity(1e6f);
+    }
+  }
+
   /** What the app has as the RecyclerView's item animator. */
   private static final Object[][] ANIMATORS = {
       {"the default item animator", (Supplier<RecyclerView.ItemAnimator>) DefaultItemAnimator::new},

@@ -20,6 +20,7 @@ import androidx.recyclerview.widget.RecyclerView;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.function.Consumer;
 import org.robolectric.Robolectric;
 
 /**
@@ -252,6 +253,12 @@ abstract class NoteLists {
 
     /** @param stableIds whether the adapter has stable ids; without, the helper follows positions */
     Recycler(RecyclerView.ItemAnimator animator, boolean clickable, boolean ownLongPress, boolean stableIds) {
+      this(animator, clickable, ownLongPress, stableIds, s -> {});
+    }
+
+    /** @param beforeAttach what the app does with the helper before it knows the list */
+    Recycler(RecyclerView.ItemAnimator animator, boolean clickable, boolean ownLongPress, boolean stableIds,
+        Consumer<Recycler> beforeAttach) {
       this.clickableRows = clickable;
       this.ownLongPress = ownLongPress;
       list = new RecyclerView(activity);
@@ -283,6 +290,7 @@ abstract class NoteLists {
       list.setAdapter(adapter);
       list.setItemAnimator(animator);
       helper = new PaperDeleteRecyclerHelper(paperDelete, this::reported);
+      beforeAttach.accept(this);
       helper.attachToRecyclerView(list);
       show(list);
     }
@@ -322,6 +330,11 @@ abstract class NoteLists {
     private final BaseAdapter adapter;
 
     Lists(boolean clickable, boolean ownLongPress) {
+      this(clickable, ownLongPress, s -> {});
+    }
+
+    /** @param beforeAttach what the app does with the helper before it knows the list */
+    Lists(boolean clickable, boolean ownLongPress, Consumer<Lists> beforeAttach) {
       this.clickableRows = clickable;
       this.ownLongPress = ownLongPress;
       list = new ListView(activity);
@@ -362,6 +375,7 @@ abstract class NoteLists {
       PaperDeleteListLayout frame = new PaperDeleteListLayout(activity);
       frame.addView(list, new FrameLayout.LayoutParams(WIDTH, HEIGHT));
       helper = new PaperDeleteTouchHelper(paperDelete, this::reported);
+      beforeAttach.accept(this);
       helper.attachToList(list);
       show(frame);
     }
