@@ -69,7 +69,17 @@ public final class ApiDatabase {
           out.println("    <extends name=\"" + now.superName + "\""
                       + (then != null && !now.superName.equals(then.superName) ? " since=\"" + later + "\"" : "") + "/>");
         }
-        for (String name : now.interfaces) {
+        // An interface the lowest level names directly stays one since then, though a newer
+        // level reaches it through one put between (a JDK 21 host's List extends
+        // SequencedCollection, which extends Collection): else every List passed as a
+        // Collection would seem to need the later level.
+        TreeSet<String> interfaces = new TreeSet<>(now.interfaces);
+        if (then != null) {
+          for (String name : then.interfaces) {
+            if (reaches(current, entry.getKey(), name)) interfaces.add(name);
+          }
+        }
+        for (String name : interfaces) {
           out.println("    <implements name=\"" + name + "\"" + sinceOf(then, then == null || then.interfaces.contains(name), later) + "/>");
         }
         for (String method : now.methods) {
@@ -82,6 +92,18 @@ public final class ApiDatabase {
       }
       out.println("</api>");
     }
+  }
+
+  /** Whether a class of the database has the type among its supertypes, however far up. */
+  private static boolean reaches(Map<String, Api> apis, String name, String type) {
+    Api api = apis.get(name);
+    if (api == null) return false;
+    if (type.equals(api.superName) || api.interfaces.contains(type)) return true;
+    if (api.superName != null && reaches(apis, api.superName, type)) return true;
+    for (String parent : api.interfaces) {
+      if (reaches(apis, parent, type)) return true;
+    }
+    return false;
   }
 
   /** A member of a class both levels have, or of a newer class, takes the class's level. */
