@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "model/CrumpleData.h"
-#include "tools/CrumpleMeasures.h"
 
 namespace {
 
@@ -539,18 +538,356 @@ TEST(CrumpleData, StaticPlane) {
   }
 }
 
+
 // ---------------------------------------------------------------------------------------
 // Whether the gesture sets read as crumpled paper: flat facets between sharp ridges, and a
-// finished ball closed around its centre. How each is measured is the generator's own
-// definition (tools/CrumpleMeasures.h), which reports the same figures as it makes the data;
-// the goals the data is held to are this test's.
+// finished ball closed around its centre. Each measure is defined here as it is taken, apart
+// from tools/CrumpleMeasures.cpp, which reports the same figures while it makes the data: an
+// independent check of the generator, as the box table is, so never shared with it.
 
-using tools::Look;
-using tools::lookOf;
-using tools::Vec3;
+struct Vec {
+  double x = 0, y = 0, z = 0;
+  Vec() = default;
+  Vec(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+  Vec operator+(const Vec& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  Vec operator-(const Vec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  Vec operator*(double s) const { return {x * s, y * s, z * s}; }
+  Vec& operator+=(const Vec& o) { return *this = *this + o; }
+  double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+};
+double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
 
-std::vector<Vec3> keyframe(const SetView& s, int k) {
-  std::vector<Vec3> p(V);
+// The parameter t > 0 where the ray o + t d meets triangle abc (Moller-Trumbore), or -1.
+double rayHit(const Vec& o, const Vec& d, const Vec& a, const Vec& b, const Vec& c) {
+  const Vec e1 = b - a, e2 = c - a, h = cross(d, e2);
+  const double det = dot(e1, h);
+  if (std::fabs(det) < 1e-14) return -1;
+  const Vec s = o - a;
+  const double u = dot(s, h) / det;
+  if (u < 0 || u > 1) return -1;
+  const Vec q = cross(s, e1);
+  const double v = dot(d, q) / det;
+  if (v < 0 || u + v > 1) return -1;
+  const double t = dot(e2, q) / det;
+  return t > 0 ? t : -1;
+}
+
+// Direction i of n spread evenly over the sphere (a Fibonacci spiral).
+Vec evenDirection(int i, int n) {
+  const double golden = M_PI * (3 - std::sqrt(5.0));
+  const double z = 1 - (2 * i + 1.0) / n, r = std::sqrt(1 - z * z), phi = golden * i;
+  return {r * std::cos(phi), r * std::sin(phi), z};
+}
+
+// How each measure is taken.
+struct LookGoals {
+  // A triangle lies in a facet when the normals of its neighbours across its edges all lie
+  // within this angle of its own.
+  static constexpr double kFlatNeighbourDeg = 10;
+  // Rays from the centre of the convex hull's solid, evenly spread; a ray is short when the
+  // outermost paper it meets is nearer than this share of the median outer radius.
+  static constexpr int kRays = 2000;
+  static constexpr double kShortRay = 0.6;
+  // Orthographic views along the 26 directions to the sides, edges and corners of a cube,
+  // on a grid of this many pixels across the larger side: a pixel of the hull's outline has a
+  // gap when the first paper along the view lies deeper behind the hull's front than this
+  // share of the hull's equal-volume diameter (or there is none).
+  static constexpr int kPixels = 128;
+  static constexpr double kGapDepth = 0.3;
+};
+
+struct Look {
+  double flatShare = 0, medianAngleDeg = 0;
+  double shortRays = 0, medianOuterRadius = 0;
+  double gapMean = 0, gapWorst = 0, fillWorst = 0;
+  double elongation = 0, diameter = 0;
+};
+// ---------------------------------------------------------------------------------------
+// How the sheet reads as paper.
+
+
+// The convex hull of points, as outward triangles (incremental: each point outside the hull
+// so far replaces the faces it sees by a fan from the edge of what it sees).
+std::vector<std::array<int, 3>> convexHull(const std::vector<Vec>& p) {
+  const int n = static_cast<int>(p.size());
+  int i0 = 0;
+  for (int i = 1; i < n; ++i)
+    if (p[i].x < p[i0].x) i0 = i;
+  int i1 = i0;
+  for (int i = 0; i < n; ++i)
+    if (norm(p[i] - p[i0]) > norm(p[i1] - p[i0])) i1 = i;
+  int i2 = i0;
+  double best = 0;
+  for (int i = 0; i < n; ++i) {
+    const double d = norm(cross(p[i1] - p[i0], p[i] - p[i0]));
+    if (d > best) best = d, i2 = i;
+  }
+  int i3 = i0;
+  best = 0;
+  const Vec n012 = cross(p[i1] - p[i0], p[i2] - p[i0]);
+  for (int i = 0; i < n; ++i) {
+    const double d = std::fabs(dot(n012, p[i] - p[i0]));
+    if (d > best) best = d, i3 = i;
+  }
+  std::vector<std::array<int, 3>> faces;
+  const int t[4] = {i0, i1, i2, i3};
+  for (int k = 0; k < 4; ++k) {
+    std::array<int, 3> f = {t[k], t[(k + 1) % 4], t[(k + 2) % 4]};
+    const int other = t[(k + 3) % 4];
+    if (dot(cross(p[f[1]] - p[f[0]], p[f[2]] - p[f[0]]), p[other] - p[f[0]]) > 0) std::swap(f[1], f[2]);
+    faces.push_back(f);
+  }
+  for (int i = 0; i < n; ++i) {
+    std::vector<char> seen(faces.size(), 0);
+    bool any = false;
+    for (size_t f = 0; f < faces.size(); ++f) {
+      const Vec& a = p[faces[f][0]];
+      const Vec nf = cross(p[faces[f][1]] - a, p[faces[f][2]] - a);
+      seen[f] = dot(nf, p[i] - a) > 1e-12 * norm(nf);
+      any = any || seen[f];
+    }
+    if (!any) continue;
+    std::vector<std::pair<int, int>> rim;
+    std::vector<std::pair<int, int>> inner;
+    for (size_t f = 0; f < faces.size(); ++f)
+      if (seen[f])
+        for (int k = 0; k < 3; ++k) inner.push_back({faces[f][k], faces[f][(k + 1) % 3]});
+    std::sort(inner.begin(), inner.end());
+    for (auto& e : inner)
+      if (!std::binary_search(inner.begin(), inner.end(), std::make_pair(e.second, e.first))) rim.push_back(e);
+    std::vector<std::array<int, 3>> kept;
+    for (size_t f = 0; f < faces.size(); ++f)
+      if (!seen[f]) kept.push_back(faces[f]);
+    for (auto& e : rim) kept.push_back({e.first, e.second, i});
+    faces.swap(kept);
+  }
+  return faces;
+}
+
+// Eigenvalues of a symmetric 3 x 3 matrix (Jacobi rotations).
+std::array<double, 3> eigenvalues(double a[3][3]) {
+  for (int sweep = 0; sweep < 50; ++sweep) {
+    for (int p = 0; p < 2; ++p)
+      for (int q = p + 1; q < 3; ++q) {
+        if (std::fabs(a[p][q]) < 1e-18) continue;
+        const double th = 0.5 * std::atan2(2 * a[p][q], a[q][q] - a[p][p]);
+        const double c = std::cos(th), s = std::sin(th);
+        for (int k = 0; k < 3; ++k) {
+          const double kp = a[k][p], kq = a[k][q];
+          a[k][p] = c * kp - s * kq;
+          a[k][q] = s * kp + c * kq;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const double pk = a[p][k], qk = a[q][k];
+          a[p][k] = c * pk - s * qk;
+          a[q][k] = s * pk + c * qk;
+        }
+      }
+  }
+  std::array<double, 3> e = {a[0][0], a[1][1], a[2][2]};
+  std::sort(e.begin(), e.end());
+  return e;
+}
+
+double cross2(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+
+Look lookOf(const std::vector<Vec>& p, const std::vector<uint16_t>& tri, const std::vector<double>& restArea,
+            bool whole) {
+  using G = LookGoals;
+  Look look;
+  const size_t faces = tri.size() / 3;
+  // Angles between neighbouring triangles.
+  std::vector<Vec> fn(faces);
+  for (size_t f = 0; f < faces; ++f) {
+    const Vec c = cross(p[tri[3 * f + 1]] - p[tri[3 * f]], p[tri[3 * f + 2]] - p[tri[3 * f]]);
+    fn[f] = c * (1.0 / std::max(norm(c), 1e-30));
+  }
+  std::map<std::pair<int, int>, std::vector<int>> edgeFaces;
+  for (size_t f = 0; f < faces; ++f)
+    for (int k = 0; k < 3; ++k) {
+      const int a = tri[3 * f + k], b = tri[3 * f + (k + 1) % 3];
+      edgeFaces[{std::min(a, b), std::max(a, b)}].push_back(static_cast<int>(f));
+    }
+  std::vector<double> angles;
+  std::vector<char> sharp(faces, 0);
+  for (auto& [e, fs] : edgeFaces) {
+    if (fs.size() != 2) continue;
+    const double deg = std::acos(std::clamp(dot(fn[fs[0]], fn[fs[1]]), -1.0, 1.0)) * 180 / M_PI;
+    angles.push_back(deg);
+    if (deg > G::kFlatNeighbourDeg) sharp[fs[0]] = sharp[fs[1]] = 1;
+  }
+  std::sort(angles.begin(), angles.end());
+  look.medianAngleDeg = angles[angles.size() / 2];
+  double flat = 0, all = 0;
+  for (size_t f = 0; f < faces; ++f) {
+    all += restArea[f];
+    if (!sharp[f]) flat += restArea[f];
+  }
+  look.flatShare = flat / all;
+  if (!whole) return look;
+
+  // The hull: its volume, centre and spread (tetrahedra from a point inside to its faces).
+  const std::vector<std::array<int, 3>> hull = convexHull(p);
+  Vec o;
+  {
+    std::vector<int> used;
+    for (auto& f : hull) used.insert(used.end(), f.begin(), f.end());
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (int v : used) o += p[v] * (1.0 / used.size());
+  }
+  double vol = 0, m2[3][3] = {};
+  Vec centre;
+  for (auto& f : hull) {
+    const Vec v[4] = {o, p[f[0]], p[f[1]], p[f[2]]};
+    const double tv = dot(v[1] - o, cross(v[2] - o, v[3] - o)) / 6;
+    const Vec s = v[0] + v[1] + v[2] + v[3];
+    vol += tv;
+    centre += s * (tv / 4);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double sum = s[i] * s[j];
+        for (int k = 0; k < 4; ++k) sum += v[k][i] * v[k][j];
+        m2[i][j] += tv / 20 * sum;
+      }
+  }
+  centre = centre * (1.0 / vol);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m2[i][j] = m2[i][j] / vol - centre[i] * centre[j];
+  const std::array<double, 3> ev = eigenvalues(m2);
+  look.elongation = std::sqrt(ev[2] / ev[0]);
+  const double diameter = std::cbrt(6 * vol / M_PI);
+  look.diameter = diameter;
+
+  // Rays from the hull's centre: the outermost paper each meets.
+  std::vector<double> outer;
+  int missing = 0;
+  for (int i = 0; i < G::kRays; ++i) {
+    const Vec d = evenDirection(i, G::kRays);
+    double far = -1;
+    for (size_t f = 0; f < faces; ++f) far = std::max(far, rayHit(centre, d, p[tri[3 * f]], p[tri[3 * f + 1]], p[tri[3 * f + 2]]));
+    if (far < 0)
+      ++missing;
+    else
+      outer.push_back(far);
+  }
+  std::vector<double> sorted = outer;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  int shortRays = missing;
+  for (double t : outer)
+    if (t < G::kShortRay * median) ++shortRays;
+  look.shortRays = static_cast<double>(shortRays) / G::kRays;
+  look.medianOuterRadius = median;
+
+  // Orthographic views along the 26 directions to the sides, edges and corners of a cube:
+  // the silhouette on a pixel grid, its convex hull, and along the hull's outline how deep
+  // the gap to the first paper inward is.
+  look.gapWorst = 0;
+  look.fillWorst = 1;
+  double gapSum = 0;
+  int views = 0;
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j)
+      for (int k = -1; k <= 1; ++k) {
+        if (i == 0 && j == 0 && k == 0) continue;
+        const Vec d = Vec(i, j, k) * (1.0 / norm(Vec(i, j, k)));
+        const Vec helper = std::fabs(d.z) < 0.9 ? Vec(0, 0, 1) : Vec(1, 0, 0);
+        Vec u = cross(helper, d);
+        u = u * (1.0 / norm(u));
+        const Vec w = cross(d, u);
+        std::vector<double> px(p.size()), py(p.size());
+        double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+        for (size_t v = 0; v < p.size(); ++v) {
+          px[v] = dot(p[v], u);
+          py[v] = dot(p[v], w);
+          lo[0] = std::min(lo[0], px[v]), hi[0] = std::max(hi[0], px[v]);
+          lo[1] = std::min(lo[1], py[v]), hi[1] = std::max(hi[1], py[v]);
+        }
+        const double cell = std::max(hi[0] - lo[0], hi[1] - lo[1]) / G::kPixels;
+        const int nx = static_cast<int>((hi[0] - lo[0]) / cell) + 3, ny = static_cast<int>((hi[1] - lo[1]) / cell) + 3;
+        const double ox = lo[0] - cell, oy = lo[1] - cell;
+        // Per pixel the highest point along d of the paper and of the hull (-1e9: none).
+        std::vector<double> paper(static_cast<size_t>(nx) * ny, -1e9), cover(paper);
+        std::vector<double> h(p.size());
+        for (size_t v = 0; v < p.size(); ++v) h[v] = dot(p[v], d);
+        auto raster = [&](int a, int b, int c, std::vector<double>& top) {
+          const double area2 = cross2(px[b] - px[a], py[b] - py[a], px[c] - px[a], py[c] - py[a]);
+          if (std::fabs(area2) < 1e-14) return;
+          const double sg = area2 > 0 ? 1 : -1;
+          const int x0 = static_cast<int>((std::min({px[a], px[b], px[c]}) - ox) / cell) - 1;
+          const int x1 = static_cast<int>((std::max({px[a], px[b], px[c]}) - ox) / cell) + 1;
+          const int y0 = static_cast<int>((std::min({py[a], py[b], py[c]}) - oy) / cell) - 1;
+          const int y1 = static_cast<int>((std::max({py[a], py[b], py[c]}) - oy) / cell) + 1;
+          const int vs[3] = {a, b, c};
+          for (int y = std::max(0, y0); y <= std::min(ny - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(nx - 1, x1); ++x) {
+              const double cx = ox + (x + 0.5) * cell, cy = oy + (y + 0.5) * cell;
+              bool inside = true;
+              double bary[3];
+              for (int e = 0; e < 3 && inside; ++e) {
+                const int s = vs[e], t = vs[(e + 1) % 3];
+                const double ex = px[t] - px[s], ey = py[t] - py[s], el = std::hypot(ex, ey);
+                const double side = sg * cross2(ex, ey, cx - px[s], cy - py[s]);
+                inside = side / el >= -0.5 * cell;
+                bary[(e + 2) % 3] = side / std::fabs(area2);
+              }
+              if (!inside) continue;
+              const double at = bary[0] * h[a] + bary[1] * h[b] + bary[2] * h[c];
+              double& q = top[static_cast<size_t>(y) * nx + x];
+              q = std::max(q, at);
+            }
+        };
+        for (size_t f = 0; f < faces; ++f) raster(tri[3 * f], tri[3 * f + 1], tri[3 * f + 2], paper);
+        for (auto& f : hull) raster(f[0], f[1], f[2], cover);
+        int covered = 0, deep = 0, inked = 0;
+        for (size_t q = 0; q < paper.size(); ++q) {
+          if (paper[q] > -1e8) ++inked;
+          if (cover[q] < -1e8) continue;
+          ++covered;
+          if (cover[q] - paper[q] > G::kGapDepth * diameter) ++deep;
+        }
+        const double share = static_cast<double>(deep) / covered;
+        gapSum += share;
+        look.gapWorst = std::max(look.gapWorst, share);
+        ++views;
+        // The convex hull of the outline (monotone chain), counter-clockwise.
+        std::vector<std::pair<double, double>> pts;
+        for (size_t v = 0; v < p.size(); ++v) pts.push_back({px[v], py[v]});
+        std::sort(pts.begin(), pts.end());
+        std::vector<std::pair<double, double>> hl(2 * pts.size());
+        size_t m = 0;
+        for (size_t s = 0; s < pts.size(); ++s) {
+          while (m >= 2 && cross2(hl[m - 1].first - hl[m - 2].first, hl[m - 1].second - hl[m - 2].second,
+                                  pts[s].first - hl[m - 2].first, pts[s].second - hl[m - 2].second) <= 0)
+            --m;
+          hl[m++] = pts[s];
+        }
+        for (size_t s = pts.size() - 1, t = m + 1; s-- > 0;) {
+          while (m >= t && cross2(hl[m - 1].first - hl[m - 2].first, hl[m - 1].second - hl[m - 2].second,
+                                  pts[s].first - hl[m - 2].first, pts[s].second - hl[m - 2].second) <= 0)
+            --m;
+          hl[m++] = pts[s];
+        }
+        hl.resize(m - 1);
+        double hullArea = 0;
+        for (size_t s = 0; s < hl.size(); ++s) {
+          const auto& a = hl[s];
+          const auto& b = hl[(s + 1) % hl.size()];
+          hullArea += 0.5 * cross2(a.first, a.second, b.first, b.second);
+        }
+        look.fillWorst = std::min(look.fillWorst, inked * cell * cell / hullArea);
+      }
+  look.gapMean = gapSum / views;
+  return look;
+}
+
+
+std::vector<Vec> keyframe(const SetView& s, int k) {
+  std::vector<Vec> p(V);
   for (int v = 0; v < V; ++v) p[v] = {pos(s, k, v).x, pos(s, k, v).y, pos(s, k, v).z};
   return p;
 }
