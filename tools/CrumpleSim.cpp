@@ -50,9 +50,9 @@ SimParams SimParams::looseBallClosed() {
   SimParams p = looseBall();
   p.closeShort = 0.8;
   p.closeShortFrom = 8;
-  p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0015, 0.0015, 0.0015};
+  p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0015, 0.0015, 0.0012};
   p.closeAngle = {0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.4, 0.4, 0.4};
-  p.dentDepth = {0, 0, 0, 0.05, 0.10, 0.15, 0.15, 0.12, 0};  // no fingers in the last: no new notches
+  p.dentDepth = {0, 0, 0, 0.05, 0.10, 0.15, 0.15, 0.10, 0};  // no fingers in the last: no new notches
   p.fitMax = 1.2;
   p.pinsInBox = true;
   p.firmHands = true;

@@ -29,9 +29,9 @@
 // middle whose outermost paper lies well inside), pinned vertices led in the box's frame
 // rather than the extent's (pinsInBox), and a last fit that settles box and pins in turns
 // (refitPins). Together (looseBallClosed) they keep every limit of paper and close g1 over
-// its notch (short rays 0.02, outline gaps 0.16 / 0.26, worst fill 0.88), but its outline
-// stays as long (a1/a3 1.61) and its last keyframe shows a small lump with flat corners
-// out, seen from the front.
+// its notch (short rays 0.05, outline gaps 0.154 / 0.22, a1/a3 1.551, worst fill 0.91), a
+// hair short of its goals; seen from the front its last keyframe is a smaller lump with
+// flat corners out. Small changes of its parameters move those figures by about 0.02.
 #ifndef DV_TOOLS_CRUMPLE_SIM_H
 #define DV_TOOLS_CRUMPLE_SIM_H
 
