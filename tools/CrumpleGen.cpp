@@ -368,6 +368,20 @@ void fitToBox(std::vector<Vec3>& p, const Box3& b) {
   }
 }
 
+// Largest distance of the bounding box of p from b.
+double boxOff(const std::vector<Vec3>& p, const Box3& b) {
+  double off = 0;
+  for (int c = 0; c < 3; ++c) {
+    double lo = 1e9, hi = -1e9;
+    for (auto& q : p) {
+      lo = std::min(lo, q[c]);
+      hi = std::max(hi, q[c]);
+    }
+    off = std::max({off, std::fabs(lo - b.lo[c]), std::fabs(hi - b.hi[c])});
+  }
+  return off;
+}
+
 // The simulation leaves each pinned vertex a little short of its place; the last keyframe
 // takes it there exactly, and the paper around it along, less the farther from it in the
 // material (over a wide patch, so that no edge changes more than a little). The patches of
@@ -575,6 +589,13 @@ Set simulateGesture(const std::string& name, const Box3* boxes, const tools::Sim
     if (k == kGestureK - 1) {
       for (const auto& pin : prm.pins) s.leftFromPlace.push_back({pin.vertex, raw[k][pin.vertex] - pin.last});
       placePins(raw[k], prm.pins, flat);
+      // Where the paper moved with a pin is the outermost on an axis, the move takes the
+      // sheet off its box: fit and place again, in turns, until both hold (each round the
+      // outermost paper moves less than the pin did, so the turns settle).
+      for (int round = 0; prm.refitPins && round < 400 && boxOff(raw[k], boxes[k]) > 1e-6; ++round) {
+        fitToBox(raw[k], boxes[k]);
+        placePins(raw[k], prm.pins, flat);
+      }
     }
     roundToFloat(raw[k]);
     s.p.push_back(raw[k]);

@@ -46,6 +46,21 @@ SimParams SimParams::looseBall() {
   return p;
 }
 
+SimParams SimParams::looseBallClosed() {
+  SimParams p = looseBall();
+  p.closeShort = 0.8;
+  p.closeShortFrom = 8;
+  p.closeSpeed = {0, 0, 0, 0, 0, 0, 0.0015, 0.0015, 0.0012};
+  p.closeAngle = {0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.4, 0.4, 0.4};
+  p.dentDepth = {0, 0, 0, 0.05, 0.10, 0.15, 0.15, 0.10, 0};  // no fingers in the last: no new notches
+  p.fitMax = 1.2;
+  p.pinsInBox = true;
+  p.firmHands = true;
+  p.holdSpeed = 0.001;
+  p.refitPins = true;
+  return p;
+}
+
 namespace {
 
 // A full turn, to the digits the random phases and directions have always been drawn with.
@@ -303,9 +318,14 @@ class Sheet {
     reachWeight_.assign(n_, 0.0);
     reacher_.assign(n_, 0);
     for (const auto& r : prm.reaches) reacher_[r.vertex] = 1;
-    for (const auto& r : prm.reaches)
+    std::vector<int> outward;
+    for (const auto& r : prm.reaches) outward.push_back(r.vertex);
+    // A pinned vertex's place may lie out of the core too: the paper around it stays out.
+    if (prm.pinsReach && !prm.reaches.empty())
+      for (const auto& pin : prm.pins) outward.push_back(pin.vertex);
+    for (int o : outward)
       for (int v = 0; v < n_; ++v)
-        reachWeight_[v] = std::max(reachWeight_[v], 1 - norm(rest[v] - rest[r.vertex]) / prm.reachRadius);
+        reachWeight_[v] = std::max(reachWeight_[v], 1 - norm(rest[v] - rest[o]) / prm.reachRadius);
   }
 
   void addNoise(Rng& rng) {
@@ -370,6 +390,7 @@ class Sheet {
     bool hold = false;      // hold the pinned vertices and draw them to where they belong
     bool reach = false;     // draw the reaching corners out to the box's faces
     double pinShare = 0;    // how far along their ways the pinned vertices belong (0 to 1)
+    bool shortGaps = false;  // a gap is also a notch (SimParams::closeShort)
   };
 
   void step(const Container& target, const Hands& hands) {
@@ -377,22 +398,30 @@ class Sheet {
     // extent matches the box (the sheet presses on the walls that squeeze it).
     Container box = target, outer = target;
     for (int c = 0; c < 3; ++c) outer.a[c] = target.a[c] * fit_[c];
+    if (target.cored || hands.reach) {
+      // The reaching corners go out to the box's faces, its edges and corners too: their
+      // hands are box-like and press no dents.
+      outer.p = std::max(outer.p, prm_.reachExponent);
+      outer.depth = 0;
+    }
     for (int c = 0; c < 3; ++c)
       box.a[c] = target.cored ? std::min(target.a[c], 0.5 * target.core)
                               : std::min(target.a[c] * fit_[c], 0.5 * target.core);
     const double care = 1.0 / (1 << hands.careful);  // the hands slow down too
-    if (hands.turn) turnToPins(hands.pinShare, care);
+    if (hands.turn) turnToPins(target, hands.pinShare, care);
+    if (hands.turn && prm_.pinsInBox) centre(target);
     for (int i = 0; i < n_; ++i) {
       const Vec3 v = (x_[i] - prev_[i]) * prm_.damping;
       prev_[i] = x_[i];
       x_[i] += v;
     }
     holding_ = hands.hold;
-    if (hands.hold) drawPins(hands.pinShare, care);
+    if (hands.hold) drawPins(target, hands.pinShare, care);
     if (hands.droop) droop(target);
     reaching_ = hands.reach;
     if (hands.reach) drawReaches(target, care);
     if (hands.pull && !target.cored) pullToBox(target, hands.droop);
+    shortGaps_ = hands.shortGaps;
     if (hands.close > 0) closeGaps(hands.close, hands.closeAngle);
     for (int it = 0; it < prm_.iterations; ++it) {
       if (it < prm_.containIterations) contain(box, outer);
@@ -413,7 +442,7 @@ class Sheet {
     }
     ++stepCount_;
     creaseUpdate();
-    if (!target.cored) adaptFit(target);
+    if (!target.cored || prm_.reachFit) adaptFit(target);
   }
 
   const std::vector<Vec3>& positions() const { return x_; }
@@ -657,7 +686,15 @@ class Sheet {
   // from every gap stays). The gaps are searched every few steps.
   void closeGaps(double speed, double angle) {
     Vec3 centre;
-    for (auto& q : x_) centre += q * (1.0 / n_);
+    if (shortGaps_) {
+      // The middle of the extent: a notch in the ball pulls the vertex mean towards the
+      // paper across from it, and from there the notch looks covered.
+      double lo[3], hi[3];
+      extents(lo, hi);
+      for (int c = 0; c < 3; ++c) centre[c] = 0.5 * (lo[c] + hi[c]);
+    } else {
+      for (auto& q : x_) centre += q * (1.0 / n_);
+    }
     if (stepCount_ % prm_.closeEvery == 0) findGaps(centre);
     const double cosA = std::cos(angle);
     for (int i = 0; i < n_ && !gaps_.empty(); ++i) {
@@ -681,6 +718,24 @@ class Sheet {
 
   void findGaps(const Vec3& centre) {
     gaps_.clear();
+    if (shortGaps_) {
+      // Also a gap: a direction whose outermost paper lies well inside the ball's outline
+      // (a notch, or a wall curled over a hollow).
+      std::vector<double> far(prm_.closeRays, -1);
+      std::vector<double> hits;
+      for (int i = 0; i < prm_.closeRays; ++i) {
+        const Vec3 d = evenDirection(i, prm_.closeRays);
+        for (size_t f = 0; f + 2 < tri_.size(); f += 3)
+          far[i] = std::max(far[i], rayHit(centre, d, x_[tri_[f]], x_[tri_[f + 1]], x_[tri_[f + 2]]));
+        if (far[i] > 0) hits.push_back(far[i]);
+      }
+      std::sort(hits.begin(), hits.end());
+      const double median = hits.empty() ? 0 : hits[hits.size() / 2];
+      for (int i = 0; i < prm_.closeRays; ++i)
+        if (far[i] <= 0 || far[i] < prm_.closeShort * median)
+          gaps_.push_back(evenDirection(i, prm_.closeRays));
+      return;
+    }
     for (int i = 0; i < prm_.closeRays; ++i) {
       const Vec3 d = evenDirection(i, prm_.closeRays);
       bool hit = false;
@@ -720,9 +775,9 @@ class Sheet {
   // turn rate, about the axis along which the pinned vertices swing toward their places
   // fastest. The last step's positions turn with it: the paper keeps its motion and the
   // sides its collisions see.
-  void turnToPins(double share, double care) {
+  void turnToPins(const Container& target, double share, double care) {
     double lo[3], hi[3];
-    extents(lo, hi);
+    pinFrame(target, lo, hi);
     const Vec3 c(0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2]));
     Vec3 axis;
     double spread = 0;
@@ -744,6 +799,33 @@ class Sheet {
     for (auto& p : prev_) turn(p);
   }
 
+  // What the pinned vertices' ways are shares of: the sheet's present extent, or the box the
+  // hands hold it in (then they keep the sheet centred in it). A pinned vertex that is itself
+  // the outermost paper on an axis drags the extent along with it and never reaches its share.
+  void pinFrame(const Container& target, double lo[3], double hi[3]) const {
+    if (!prm_.pinsInBox) {
+      extents(lo, hi);
+      return;
+    }
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = target.c[c] - target.a[c];
+      hi[c] = target.c[c] + target.a[c];
+    }
+  }
+
+  // The hands keep the sheet's extent about the middle of the box, so that the fit onto the
+  // box, which moves the sheet as a whole, takes no pinned vertex off its place.
+  void centre(const Container& target) {
+    double lo[3], hi[3];
+    extents(lo, hi);
+    Vec3 d;
+    for (int c = 0; c < 3; ++c) d[c] = prm_.fitRate * (target.c[c] - 0.5 * (lo[c] + hi[c]));
+    for (int i = 0; i < n_; ++i) {
+      x_[i] += d;
+      prev_[i] += d;
+    }
+  }
+
   // The hands draw each reaching corner out to its face of the box, along that axis only.
   void drawReaches(const Container& box, double care) {
     for (const auto& r : prm_.reaches) {
@@ -755,9 +837,9 @@ class Sheet {
 
   // The hands draw each pinned vertex toward where it belongs; the paper around follows
   // through the edges.
-  void drawPins(double share, double care) {
+  void drawPins(const Container& target, double share, double care) {
     double lo[3], hi[3];
-    extents(lo, hi);
+    pinFrame(target, lo, hi);
     for (size_t i = 0; i < prm_.pins.size(); ++i) {
       const Vec3 d = placeOf(i, share, lo, hi) - x_[prm_.pins[i].vertex];
       const double l = norm(d);
@@ -902,6 +984,7 @@ class Sheet {
   std::vector<char> held_;      // a pinned vertex
   bool holding_ = false;        // the hands hold the pinned vertices this step
   bool reaching_ = false;       // the hands draw the reaching corners out this step
+  bool shortGaps_ = false;      // the hands close over short rays too this step
   std::vector<double> reachWeight_;
   std::vector<char> reacher_;
   std::vector<Vec3> pinStart_;  // the pinned vertices' shares of the extent when their way starts
@@ -1015,6 +1098,7 @@ std::vector<std::vector<Vec3>> simulateCrumple(const std::vector<Vec3>& rest,
       hands.droop = droop;
       hands.close = prm.closeSpeed[k];
       hands.closeAngle = prm.closeAngle[k];
+      hands.shortGaps = prm.closeShort > 0 && k >= static_cast<size_t>(prm.closeShortFrom);
       hands.careful = careful;
       hands.reach = !prm.reaches.empty() && k >= static_cast<size_t>(prm.reachFrom);
       if (!prm.pins.empty() && k >= static_cast<size_t>(prm.turnFrom)) {

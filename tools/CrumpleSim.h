@@ -25,6 +25,13 @@
 // flat pieces between straight creases that stay once cut, a core for a loose ball with a few
 // corners drawn out to the box, and hands that hold against the layers. Turned on, they have
 // not yet kept every limit of paper in the tight last keyframes.
+// Switched off as well: hands that also close over notches (closeShort: directions from the
+// middle whose outermost paper lies well inside), pinned vertices led in the box's frame
+// rather than the extent's (pinsInBox), and a last fit that settles box and pins in turns
+// (refitPins). Together (looseBallClosed) they keep every limit of paper and close g1 over
+// its notch (short rays 0.05, outline gaps 0.154 / 0.22, a1/a3 1.551, worst fill 0.91), a
+// hair short of its goals; seen from the front its last keyframe is a smaller lump with
+// flat corners out. Small changes of its parameters move those figures by about 0.02.
 #ifndef DV_TOOLS_CRUMPLE_SIM_H
 #define DV_TOOLS_CRUMPLE_SIM_H
 
@@ -117,6 +124,10 @@ struct SimParams {
   double pullMax = 0.004;   // most pulled per step (model units)
   int closeRays = 400;      // directions from the centre searched for gaps
   int closeEvery = 10;      // steps between two searches
+  // 0: a gap is a direction from the vertex mean that meets no paper. Else, from the middle of
+  // the extent, also one whose outermost paper is nearer than this share of the median.
+  double closeShort = 0;
+  int closeShortFrom = 2;  // keyframe from whose approach on it does
 
   // Keyframe 2 of g0: the top of the sheet droops about a line across it and the bottom
   // lifts a little, each a hinge-like bend over a narrow band. Going on into the next
@@ -149,6 +160,10 @@ struct SimParams {
   // and the hands keep holding while the paper settles.
   bool firmHands = false;
   double holdSpeed = 0.001;  // most a held vertex is drawn per step (model units)
+  bool pinsInBox = false;    // the ways run in shares of the keyframe's box, not of the sheet's extent
+  // For the generator: after setting the pinned vertices to their places, fit the last
+  // keyframe to its box and place them again, in turns, until both hold.
+  bool refitPins = false;
 
   // The last keyframes of a loose ball: the hands close the paper on a core core[k] across
   // (0: the box itself), and from the approach to keyframe reachFrom on draw a few corners out
@@ -163,9 +178,15 @@ struct SimParams {
   int reachFrom = 6;
   double reachRadius = 0.3;  // model units
   double reachSpeed = 0.001;  // model units per step
+  double reachExponent = 8;   // of the hands that hold the reaching paper (superellipsoid)
+  bool pinsReach = true;      // the paper around the pinned vertices leaves the core as well
+  bool reachFit = true;       // those hands widen or narrow until the sheet spans the box
 
   static SimParams ball();
   static SimParams looseBall();
+  // looseBall closed over its notches in the last keyframe (closeShort, pinsInBox, firmHands,
+  // refitPins): not used for today's g1 (see the comment at the top).
+  static SimParams looseBallClosed();
 };
 
 // One raw shape per target box (index 0 and 1: the rest shape, which is flat); the caller
