@@ -36,11 +36,11 @@ public final class WebReference {
       driver.renderer().setPaper(front, null);
       driver.renderer().setShadow(shadow);
       for (int a = 1; a < args.length; a++) {
-        String[] spec = args[a].split(":", 2);
-        Scenario scenario = Scenario.parseList(spec[0]).get(0);
+        String[] nameAndFrames = args[a].split(":", 2);
+        Scenario scenario = Scenario.parseList(nameAndFrames[0]).get(0);
         Set<Integer> wanted = new TreeSet<>();
-        if (spec.length > 1) {
-          for (String n : spec[1].split(",")) wanted.add(Integer.parseInt(n));
+        if (nameAndFrames.length > 1) {
+          for (String n : nameAndFrames[1].split(",")) wanted.add(Integer.parseInt(n));
         }
         driver.renderer().dismiss();
         driver.resetFrames();
