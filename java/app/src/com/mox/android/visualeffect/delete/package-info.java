@@ -44,7 +44,8 @@
  *
  * <ol>
  *   <li>UI thread: the list's touches reach {@code PaperDeleteTouchHelper} (its touch listener,
- *       or {@code PaperDeleteListLayout} before the rows take them), which hands each to its
+ *       or {@code PaperDeleteListLayout} before the rows take them), or on a RecyclerView the
+ *       {@code PaperDeleteRecyclerHelper} (an item touch listener), which hands each to its
  *       {@code RowGesture}; that follows the one pointer that lifted the row.
  *   <li>{@code RowGesture} gives the pointer's offset from where the row was lifted to
  *       {@code CrumpleDrag.dragTo}, which makes it a crumple fraction and, when the fraction or
