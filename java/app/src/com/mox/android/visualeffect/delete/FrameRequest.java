@@ -2,22 +2,23 @@ package com.mox.android.visualeffect.delete;
 
 /**
  * What one frame needs of a renderer's requests, copied under {@link SharedEffect#LOCK} so
- * that the native work runs outside it.
+ * that the native work runs outside it. Each renderer keeps one for its GL thread and fills it
+ * again every frame, so a frame allocates nothing for it.
  */
 final class FrameRequest {
-  final PaperDeleteRenderer.Delete delete;
-  final int width;
-  final int height;
-  final PictureCopy shadow;
-  final PictureCopy front;
-  final PictureCopy back;
-  final float restFraction;
-  final AnimationStart running;
-  final boolean startPending;
-  final Hold hold; // null unless the sheet is held and its delete goes on
+  PaperDeleteRenderer.Delete delete;
+  int width;
+  int height;
+  PictureCopy shadow;
+  PictureCopy front;
+  PictureCopy back;
+  float restFraction;
+  AnimationStart running;
+  boolean startPending;
+  Hold hold; // null unless the sheet is held and its delete goes on
 
   /** Under the lock: the copy takes the delete's pending start, which this frame makes. */
-  FrameRequest(PaperDeleteRenderer.Delete d, int width, int height, PictureCopy shadow) {
+  void copy(PaperDeleteRenderer.Delete d, int width, int height, PictureCopy shadow) {
     this.delete = d;
     this.width = width;
     this.height = height;
@@ -29,5 +30,15 @@ final class FrameRequest {
     this.startPending = d.startPending;
     this.hold = d.ended ? null : d.hold;
     d.startPending = false; // this frame starts it
+  }
+
+  /** After the frame: it keeps no delete or picture alive until the next one. */
+  void clear() {
+    delete = null;
+    shadow = null;
+    front = null;
+    back = null;
+    running = null;
+    hold = null;
   }
 }

@@ -151,15 +151,15 @@ final class InstanceSheet {
         restoring = null;
         return true;
       }
-      Hold at = restoring.at(left);
-      initModel(d, at.fraction, at.offsetX, at.offsetY, r.width, r.height);
-      holdStart(at);
+      Hold from = restoring.from; // fraction and offset fall together, nothing made per frame
+      initModel(d, from.fraction * left, from.offsetX * left, from.offsetY * left, r.width, r.height);
+      holdStart(from.fraction * left, from);
       fadeShadow(r.shadow, left);
       return false;
     }
     if (r.running == null && (newSetUp || h != instanceHold)) {
       initModel(d, h.fraction, h.offsetX, h.offsetY, r.width, r.height);
-      holdStart(h);
+      holdStart(h.fraction, h);
       instanceHold = h;
     }
     return false;
@@ -179,9 +179,9 @@ final class InstanceSheet {
         s.depth, s.from, s.to);
   }
 
-  /** A crumple from the held fraction that stays there, shaped as a flick's. */
-  private static void holdStart(Hold h) {
-    VEJNILib.deleteStartAnimation(HOLD_SECONDS, h.ballScale, h.dropSeconds, HOLD_FLICK, 0f, 0f, h.fraction, 1f);
+  /** A crumple from the held fraction that stays there, shaped as a flick's of the hold's gesture. */
+  private static void holdStart(float fraction, Hold h) {
+    VEJNILib.deleteStartAnimation(HOLD_SECONDS, h.ballScale, h.dropSeconds, HOLD_FLICK, 0f, 0f, fraction, 1f);
   }
 
   /** Hands over the shadow with only part of its strength left (0 to 1). */

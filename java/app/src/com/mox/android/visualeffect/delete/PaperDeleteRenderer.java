@@ -87,6 +87,8 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer, Delete
   private int viewHeight;
   // The GL thread's, guarded by SharedEffect.NATIVE: what the instance holds of this renderer.
   private final InstanceSheet instance = new InstanceSheet();
+  // The GL thread's: this frame's copy of the requests, filled under LOCK.
+  private final FrameRequest frame = new FrameRequest();
 
   /**
    * Call {@code view.setRenderer} with the new renderer before any other of its methods: a
@@ -478,26 +480,28 @@ public final class PaperDeleteRenderer implements GLSurfaceView.Renderer, Delete
     PaperDeleteRenderer previous = null;
     SharedEffect.NATIVE.lock();
     try {
-      FrameRequest request = null;
+      boolean requested = false;
       synchronized (LOCK) {
         if (!released && current != null && viewWidth > 0 && SharedEffect.libraryLoaded()) {
-          request = new FrameRequest(current, viewWidth, viewHeight, shadow);
+          frame.copy(current, viewWidth, viewHeight, shadow);
+          requested = true;
           previous = SharedEffect.take(this);
         }
       }
-      if (request == null) {
+      if (!requested) {
         // The library draws nothing, not even a clear, before a sheet is set up.
         GLES20.glClearColor(0f, 0f, 0f, 0f);
         GLES20.glClear(GLES20.GL_COLOR_BUFFER_BIT | GLES20.GL_DEPTH_BUFFER_BIT);
       } else {
-        boolean restored = instance.prepare(request);
+        boolean restored = instance.prepare(frame);
         instance.clearStepEvents();
         SharedEffect.step(instance);
         synchronized (LOCK) {
-          applyStepLocked(request.delete, restored);
+          applyStepLocked(frame.delete, restored);
         }
       }
     } finally {
+      frame.clear();
       SharedEffect.NATIVE.unlock();
       SharedEffect.destroyIfPending();
     }

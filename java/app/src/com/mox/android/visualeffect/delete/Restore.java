@@ -22,9 +22,4 @@ final class Restore {
     }
     return Math.max(0f, 1f - (nowMillis - startMillis) / millis);
   }
-
-  Hold at(float left) {
-    return new Hold(from.fraction * left, from.offsetX * left, from.offsetY * left, from.ballScale,
-        from.dropSeconds);
-  }
 }
